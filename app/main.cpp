@@ -11,12 +11,19 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     AppIdentity::Application qapp(argc, argv);
-    // From here on, logout, shutdown and Ctrl+C wait for the quit's own
-    // settings step rather than end the program on the spot.
+    // Logout, shutdown and Ctrl+C are heard from the first moment, also while
+    // a start-up notice waits for its answer. Until the window can end
+    // through its quit nothing unsaved exists yet: the program ends on the
+    // spot and leaves every file as it found it, a damaged one too.
     EndSignals endSignals;
+    const QMetaObject::Connection beforeTheWindow
+        = QObject::connect(&endSignals, &EndSignals::received, [] { ::_exit(0); });
+    endSignals.start();
     JapaneseFont::installSubstitutes();
 
     // The application's opening sequence comes first: a new dataset takes its
@@ -31,8 +38,9 @@ int main(int argc, char** argv)
     MenuBar1::ApplicationAddMenuHandlers(app, *window.menuBar1());
     window.InitApp();
     window.show();
+    // From here on, the session's end goes through the quit's settings step.
+    QObject::disconnect(beforeTheWindow);
     QObject::connect(&endSignals, &EndSignals::received, &window, &Window1::EndSession);
-    endSignals.start();
     // From inside the event loop, so that an end signal while the question
     // waits ends the program as at any other time.
     QTimer::singleShot(0, &window, &Window1::OfferRecovery);

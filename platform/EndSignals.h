@@ -24,8 +24,7 @@ public:
     // then keep their default action.
     bool installed() const { return m_installed; }
 
-    // Until this is called, a signal waits in the pipe: the program reacts
-    // once it can end through its quit (its window made and shown).
+    // Until this is called, a signal waits in the pipe.
     void start();
 
 signals:

@@ -150,6 +150,54 @@ TEST(TheProgram, EndsOnAnEndSignalThroughItsQuit)
     }
 }
 
+// A start-up notice waits for its answer (a damaged settings file) when the
+// session ends: the program does not wait for the answer. Nothing unsaved
+// exists yet, so it ends leaving every file as it found it, the damaged one
+// where it is, unrenamed.
+TEST(TheProgram, EndsOnAnEndSignalWhileAStartUpNoticeWaits)
+{
+    const QByteArray damagedPref("\x05pref2\0\0\0\x33\0\0", 12);
+    const QByteArray damagedAnvsy = AnniversaryFile::encode(
+        {Anniversary{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("こどもの日")}})
+                                        .chopped(3);
+    const struct {
+        const char* what;
+        const char* file;
+        const QByteArray& bytes;
+        int signalNumber;
+    } cases[] = {
+        {"the preferences' notice, SIGTERM", "pref", damagedPref, SIGTERM},
+        {"the preferences' notice, SIGHUP", "pref", damagedPref, SIGHUP},
+        {"the preferences' notice, SIGINT", "pref", damagedPref, SIGINT},
+        {"the anniversaries' notice, SIGTERM", "anvsy", damagedAnvsy, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString damaged = settingsFile(home.path(), c.file);
+        const QDir folder(QFileInfo(damaged).path());
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        TestFiles::plant(damaged, c.bytes);
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+
+        QProcess program;
+        ASSERT_TRUE(startIn(home.path(), program));
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(catchesEndSignals(program));
+        // Sent at once: one that comes before the notice shows waits for the
+        // first event loop, which is the notice's own.
+        ASSERT_EQ(::kill(pid_t(program.processId()), c.signalNumber), 0);
+
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(TestFiles::bytesOf(damaged).toHex(), c.bytes.toHex());
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/state/Morvelin")));
+    }
+}
+
 // A quit that cannot store a settings file, here a first run's preferences
 // on a disk that takes no more than a few bytes: the program still ends, but
 // its status says so, and its standard error names the file and why.
