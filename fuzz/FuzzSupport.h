@@ -60,9 +60,10 @@ inline const QString& scratchFolder()
     return path;
 }
 
-// The two fields the program's files are made of, read and written here from
-// their layout alone (big-endian Int32; one length byte and that many bytes),
-// apart from the program's streams, so that a fault there cannot hide itself.
+// The fields the program's files are made of, read and written here from
+// their layout alone (big-endian Int32; one length byte and that many bytes;
+// an Int32 byte count and that many bytes), apart from the program's streams,
+// so that a fault there cannot hide itself.
 struct LayoutWalk {
     const QByteArray& file;
     qsizetype pos = 0;
@@ -88,6 +89,19 @@ struct LayoutWalk {
             return fail();
         out = file.mid(pos + 1, length);
         pos += 1 + length;
+        return true;
+    }
+    // An Int32 byte count and that many bytes; a negative count, or one past
+    // the end, is no field.
+    bool longBytes(QByteArray& out)
+    {
+        int32_t count = 0;
+        if (!int32(count))
+            return false;
+        if (count < 0 || file.size() - pos < count)
+            return fail();
+        out = file.mid(pos, count);
+        pos += count;
         return true;
     }
     bool atEnd() const { return !failed && pos == file.size(); }

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,12 +130,16 @@ QByteArray doubleBytes(double v)
     return b;
 }
 
-void datasetSeeds()
+// Dataset files in every layout the reader takes: the newest on each sheet
+// size, the two older ones, one of a tag the reader does not know (read as
+// the oldest), bytes after the layout, and a value that is no UTF-8.
+std::vector<std::pair<QString, QByteArray>> datasetFiles()
 {
+    std::vector<std::pair<QString, QByteArray>> files;
     const Fuzz::PrefState prefs;
     Dataset fresh;
     DatasetDefaults::initDataset(fresh, prefs.pref, QDate(2009, 4, 1));
-    seed("datasets", "defaults", DatasetFile::encode(fresh));
+    files.emplace_back(QStringLiteral("defaults"), DatasetFile::encode(fresh));
 
     // A styled sheet on each size, with Japanese font names, sizes as texts
     // and a long picture path.
@@ -150,13 +155,13 @@ void datasetSeeds()
         styled.setValue(DatasetKey::frame, size % 3);
         styled.setValue(DatasetKey::pictPath,
                         size == 0 ? QString() : QStringLiteral("/home/user/写真/") + longJapanese(40 * size) + QStringLiteral(".jpg"));
-        seed("datasets", qPrintable(QStringLiteral("size-%1").arg(size)), DatasetFile::encode(styled));
+        files.emplace_back(QStringLiteral("size-%1").arg(size), DatasetFile::encode(styled));
     }
 
     // The older layouts: "ver:2" without frame, and the oldest without the
-    // anniversary keys either.
+    // anniversary keys either, under its own tag and under one nobody wrote.
     const QStringList& keys = DatasetDefaults::storedKeys();
-    for (const auto& [tag, fields] : {std::pair<const char*, int>{"ver:2", 34}, {"ver:1", 28}}) {
+    for (const auto& [tag, fields] : {std::pair<const char*, int>{"ver:2", 34}, {"ver:1", 28}, {"calendar", 28}}) {
         BinaryWriter old;
         old.writePStringBytes(QByteArray(tag));
         for (int i = 0; i < fields; ++i) {
@@ -165,8 +170,23 @@ void datasetSeeds()
             else
                 old.writePString(fresh.text(keys[i]));
         }
-        seed("datasets", qPrintable(QStringLiteral("old-%1").arg(QLatin1String(tag).mid(4))), old.bytes());
+        const QString name = QLatin1String(tag).startsWith(QLatin1String("ver:"))
+                                 ? QStringLiteral("old-%1").arg(QLatin1String(tag).mid(4))
+                                 : QStringLiteral("old-other-tag");
+        files.emplace_back(name, old.bytes());
     }
+
+    files.emplace_back(QStringLiteral("bytes-after"), DatasetFile::encode(fresh) + QByteArrayLiteral("\x00\x05ver:3 more"));
+    Dataset notUtf8 = fresh;
+    notUtf8.setValue(DatasetKey::ymFont, QByteArrayLiteral("\x93\xfa\x96\x7b\x8c\xea"));
+    files.emplace_back(QStringLiteral("not-utf8"), DatasetFile::encode(notUtf8));
+    return files;
+}
+
+void datasetSeeds()
+{
+    for (const auto& [name, bytes] : datasetFiles())
+        seed("datasets", qPrintable(name), bytes);
 }
 
 void pageSetupSeeds()
@@ -206,6 +226,20 @@ void recoverySeeds()
     seed("recovery", "saved",
          RecoveryCopy::encode({QStringLiteral("/home/user/.local/share/Morvelin/春の") + longJapanese(20), when, saved,
                                DatasetFile::encode(design)}));
+
+    // A design in each layout the dataset reader takes, every other one with
+    // the file it was read from and the rest untitled; times from before 1970
+    // to a leap day.
+    const QDateTime times[] = {when, QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+                               QDateTime(QDate(2028, 2, 29), QTime(12, 0), Qt::UTC)};
+    int i = 0;
+    for (const auto& [name, bytes] : datasetFiles()) {
+        const bool titled = i % 2 == 0;
+        const RecoveryCopy::Content copy{titled ? QStringLiteral("/home/user/データ/") + name : QString(), times[i % 3],
+                                         titled ? bytes : QByteArray(), bytes};
+        seed("recovery", qPrintable(QStringLiteral("design-") + name), RecoveryCopy::encode(copy));
+        ++i;
+    }
 }
 
 void conversionSeeds()

@@ -7,6 +7,8 @@
 #   tree      appstreamcli validate-tree --no-net over the root: the metainfo
 #             finds the desktop entry it names as installed
 #   desktop   desktop-file-validate: not a word to say
+#   icon      a PNG whose width and height are the NxN of the theme folder it
+#             lies in (read from its header, no tool needed)
 # A missing tool or locale prints MORVELIN-SKIPPED (the test's skip mark) and why.
 
 function(skip why)
@@ -26,13 +28,17 @@ elseif(CHECK STREQUAL "metainfo" OR CHECK STREQUAL "tree")
 elseif(CHECK STREQUAL "desktop")
   set(program desktop-file-validate)
   set(package desktop-file-utils)
+elseif(CHECK STREQUAL "icon")
+  set(program "")
 else()
   message(FATAL_ERROR "unknown check '${CHECK}'")
 endif()
-find_program(tool ${program} NO_CACHE)
-if(NOT tool)
-  skip("${program} is not installed (Debian package ${package})")
-  return()
+if(NOT program STREQUAL "")
+  find_program(tool ${program} NO_CACHE)
+  if(NOT tool)
+    skip("${program} is not installed (Debian package ${package})")
+    return()
+  endif()
 endif()
 
 # Tools start in the locale asked for, with nothing from the caller's own
@@ -106,6 +112,25 @@ else()
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
       set(failure "desktop-file-validate ${FILE} exited ${rc}:\n${out}${err}")
+    endif()
+  elseif(CHECK STREQUAL "icon")
+    # The PNG signature, then the IHDR chunk: its length (13), its type, and
+    # the width and height as big-endian 32-bit numbers.
+    string(REGEX MATCH "/([0-9]+)x([0-9]+)/" folder "${FILE}")
+    set(want_w "${CMAKE_MATCH_1}")
+    set(want_h "${CMAKE_MATCH_2}")
+    file(READ "${path}" head LIMIT 24 HEX)
+    string(SUBSTRING "${head}" 0 32 start)
+    if(NOT start STREQUAL "89504e470d0a1a0a0000000d49484452")
+      set(failure "${FILE} is no PNG (it begins ${head})")
+    else()
+      string(SUBSTRING "${head}" 32 8 w)
+      string(SUBSTRING "${head}" 40 8 h)
+      math(EXPR w "0x${w}")
+      math(EXPR h "0x${h}")
+      if(NOT w EQUAL want_w OR NOT h EQUAL want_h)
+        set(failure "${FILE} is ${w} x ${h} pixels, not the ${want_w} x ${want_h} its folder names")
+      endif()
     endif()
   endif()
 endif()

@@ -10,9 +10,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -264,6 +266,50 @@ void drawApp(QPainter& p, int size)
     p.drawRect(QRectF(16 + 4 * 5.6, 22 + 3 * 6.4, 3.4, 3.4));
 }
 
+// The application icon where a 64-unit drawing would blur into grey: the
+// same case, sheet and title band laid on whole pixels, with one dot a day.
+struct SmallLayout {
+    int size;
+    QRect sheet;
+    int band;              // rows of the title band
+    QPoint firstDay;       // the top left dot
+    int columns, rows;
+    int pitch, dot;        // from one dot to the next; a dot's side
+    QPoint holiday;        // a red dot in the week
+    QPoint anniversary;    // a dot on a pink ground
+};
+
+void drawAppSmall(QPainter& p, const SmallLayout& l)
+{
+    const double edge = l.size - 1;
+    // The case, its outline on the pixel centres.
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient glass(0, 0, 0, l.size);
+    glass.setColorAt(0, QColor(236, 240, 246));
+    glass.setColorAt(1, QColor(196, 204, 216));
+    p.setPen(QPen(QColor(90, 98, 112), 1.0));
+    p.setBrush(glass);
+    p.drawRoundedRect(QRectF(0.5, 0.5, edge, edge), l.size / 10.0, l.size / 10.0);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRect(l.size / 8, 1, 1, l.size - 2), QColor(150, 158, 172));
+    // The sheet and its title band.
+    p.fillRect(l.sheet, Qt::white);
+    p.fillRect(QRect(l.sheet.topLeft(), QSize(l.sheet.width(), l.band)), QColor(38, 84, 170));
+    p.fillRect(QRect(l.anniversary - QPoint(1, 1), QSize(l.dot + 2, l.dot + 2)), QColor(246, 150, 180));
+    for (int row = 0; row < l.rows; ++row) {
+        for (int col = 0; col < l.columns; ++col) {
+            const QPoint day = l.firstDay + QPoint(l.pitch * col, l.pitch * row);
+            QColor ink(70, 76, 90);
+            if (col == 0 || day == l.holiday)
+                ink = QColor(214, 48, 48);
+            else if (col == l.columns - 1)
+                ink = QColor(48, 100, 200);
+            p.fillRect(QRect(day, QSize(l.dot, l.dot)), ink);
+        }
+    }
+}
+
 bool save(const QImage& image, const QString& path)
 {
     if (!image.save(path, "PNG")) {
@@ -299,10 +345,20 @@ int main(int argc, char** argv)
         p.end();
         ok &= save(image, root.filePath(QStringLiteral("icons/%1.png").arg(icon.id)));
     }
-    for (int size : {48, 128, 256}) {
+    const SmallLayout small[] = {
+        {16, QRect(4, 2, 11, 12), 3, QPoint(5, 6), 5, 4, 2, 1, QPoint(9, 8), QPoint(11, 10)},
+        {24, QRect(6, 3, 17, 19), 4, QPoint(8, 10), 7, 5, 2, 1, QPoint(14, 14), QPoint(16, 16)},
+        {32, QRect(7, 5, 22, 23), 5, QPoint(8, 12), 7, 5, 3, 2, QPoint(17, 18), QPoint(20, 21)},
+    };
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QImage image = canvas(size);
         QPainter p(&image);
-        drawApp(p, size);
+        const auto layout = std::find_if(std::begin(small), std::end(small),
+                                         [size](const SmallLayout& l) { return l.size == size; });
+        if (layout != std::end(small))
+            drawAppSmall(p, *layout);
+        else
+            drawApp(p, size);
         p.end();
         ok &= save(image, root.filePath(QStringLiteral("icons/morvelin-%1.png").arg(size)));
     }
