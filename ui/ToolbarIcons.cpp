@@ -50,7 +50,9 @@ QIcon applicationIcon()
 {
     ensureResources();
     QIcon icon;
-    for (int size : {48, 128, 256})
+    // Each size drawn for itself: a menu's or a panel's small icon is not the
+    // 48 px one scaled down.
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/morvelin-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -98,6 +98,9 @@ TEST(ToolbarIcons, TheProgramHasAnIconForItsWindows)
 {
     const QIcon icon = ToolbarIcons::applicationIcon();
     ASSERT_FALSE(icon.isNull());
+    const QList<QSize> drawn{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
+                             QSize(64, 64), QSize(128, 128), QSize(256, 256)};
+    EXPECT_EQ(icon.availableSizes(), drawn);
     for (int size : {48, 256}) {
         // Asked for in logical pixels, as a window asks: on a screen of
         // scale 2 it holds twice as many.
