@@ -145,8 +145,8 @@ private:
     // "閉じる" leaves them.
     void TakeAnnDlgRows(const AnnDlg& dlg);
 
-    // Makes `shown` the current dataset, in every control; its file is the
-    // caller's change of the working file.
+    // Makes `shown` the current dataset, in every control; the caller then
+    // tells ChangeWork which file it is on.
     void ShowDataset(Dataset shown);
     // The menu items and the recovery copy follow whether the design has
     // unsaved edits; only ChangeWork calls it.
