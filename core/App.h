@@ -97,7 +97,8 @@ public:
     // Runs the dialog modally on the values; true when the user saved.
     using PrefDlgRunner = std::function<bool(PrefDlgValues&)>;
     void setPrefDlgRunner(PrefDlgRunner runner);
-    // The dialog on gPref 3, 4, 5, 10 and 40 to 43; "保存" writes them back
+    // The dialog on gPref kKeepPageSetup, kNoDialogAfterFirstPage,
+    // kPrintResolution, kBeep and the measured widths (PrefIndex); "保存" writes them back
     // to gPref (in memory only), anything else changes nothing.
     void ShowPrefDlg();
 

@@ -9,7 +9,8 @@
 #include <cstdint>
 
 // The defaults of a new Dataset. The colours come from the preferences
-// pref[20] to pref[30] as they are at the moment of the call.
+// pref[PrefIndex::kFirstDefaultColour] to pref[PrefIndex::kLastDefaultColour]
+// as they are at the moment of the call.
 namespace DatasetDefaults {
 
 // The font name of every text of a new dataset, stored as it stands; the

@@ -20,7 +20,6 @@ std::array<QByteArray, 51> gPrefSBytes{};
 std::array<QColor, 31> gClr = blackPalette();
 std::array<int32_t, 4> gSheetW{};
 QVariantMap gPrintSetup;
-int32_t gTempInt = 0;
 
 QColor gClrItoC(int32_t value)
 {
@@ -49,7 +48,7 @@ int32_t gCautionDlg(int32_t buttonCount, const QString& alternateCaption, const 
 
 void gCautionDlg1(const QString& message, const QString& explanation)
 {
-    gTempInt = gCautionDlg(1, QString(), QString(), QStringLiteral("OK"), message, explanation);
+    gCautionDlg(1, QString(), QString(), QStringLiteral("OK"), message, explanation);
 }
 
 void MsgBox(const QString& message) { Question::alert(message); }

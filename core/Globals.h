@@ -24,8 +24,6 @@ extern std::array<QColor, 31> gClr;      // the built-in palette (entry 0 unused
 extern std::array<int32_t, 4> gSheetW;   // nominal printed sheet width per SheetSize, 0.1 mm
 // The current page setup; empty until App::InitVal gives it "SetupString".
 extern QVariantMap gPrintSetup;
-// Receives the answer of every one-button notice; nothing reads it.
-extern int32_t gTempInt;
 
 // The answer of gCautionDlg.
 enum CautionAnswer : int32_t { AnswerAlternate = 0, AnswerCancel = 1, AnswerAction = 2 };
@@ -43,12 +41,13 @@ bool gConvIB(int32_t value, bool polarity);
 
 // The program's one question/notice alert (caution icon, message, smaller
 // explanation, one to three buttons; see Question::ask). Beeps first when
-// gPref(10) is exactly 1. Returns a CautionAnswer; `defaultAnswer` names the
-// default button (the action's unless it says otherwise).
+// gPref[PrefIndex::kBeep] is exactly 1. Returns a CautionAnswer;
+// `defaultAnswer` names the default button (the action's unless it says
+// otherwise).
 int32_t gCautionDlg(int32_t buttonCount, const QString& alternateCaption, const QString& cancelCaption,
                     const QString& actionCaption, const QString& message, const QString& explanation,
                     int32_t defaultAnswer = AnswerAction);
-// The one-button notice, its button "OK"; the answer goes to gTempInt.
+// The one-button notice, its button "OK".
 void gCautionDlg1(const QString& message, const QString& explanation);
 
 // The plain alert: the message and one "OK" button; never beeps.

@@ -35,8 +35,8 @@ void initColor(Palette& clr);
 void initPref(IntPrefs& pref, TextPrefs& prefS, const Palette& clr, const SheetWidths& sheetW);
 
 // The bytes of a PreferenceFile holding the arrays: tag "pref2", the count
-// and the integer preferences 0..pref[0], the count and the string
-// preferences 0..Val(prefS[0]). No more than the 51 entries of each array
+// and the integer preferences 0..pref[PrefIndex::kLastIndex], the count and
+// the string preferences 0..Val(prefS[0]). No more than the 51 entries of each array
 // are written, whatever the bounds say. A string still equal to what its
 // bytes in `readFrom` read as is written as those bytes.
 QByteArray encode(const IntPrefs& pref, const TextPrefs& prefS, const TextPrefBytes* readFrom = nullptr);
@@ -44,7 +44,8 @@ QByteArray encode(const IntPrefs& pref, const TextPrefs& prefS, const TextPrefBy
 // Reads a PreferenceFile (tag "pref2", or the older "pref" with the integers
 // as texts) over the arrays: entries the file holds replace the current ones;
 // values beyond the arrays are read and dropped. Then the follow-up resets:
-// sheet widths when pref[40] is 0, the anniversary colours after a "pref" file.
+// sheet widths when pref[PrefIndex::kMeasuredWidths] is 0, the anniversary
+// colours after a "pref" file.
 // A file that ends before its counts say, or cannot be read, changes nothing
 // and gives false. `readFrom` receives the bytes of the strings read.
 bool decode(BinaryReader& in, IntPrefs& pref, TextPrefs& prefS, const Palette& clr, const SheetWidths& sheetW,

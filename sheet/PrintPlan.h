@@ -28,17 +28,18 @@ struct PrintPlan {
 };
 
 // `prKind` 0 prints twelve months (2 floppy pages or 6 CD pages), any other
-// value one page. `pref` is gPref: 5 chooses the resolution (0 360 dpi, any
-// other 72), 40 to 43 the measured widths; `sheetW` the nominal widths.
+// value one page. `pref` is gPref: PrefIndex::kPrintResolution chooses the
+// resolution (0 360 dpi, any other 72), the four from kMeasuredWidths on are
+// the measured widths; `sheetW` the nominal widths.
 PrintPlan makePrintPlan(int32_t prKind, int32_t size, const std::array<int32_t, 51>& pref,
                         const std::array<int32_t, 4>& sheetW);
 
-// gSheetW(size) / gPref(40 + size) for a size 0..3, 0 for any other. A
-// measured width of 0 or less, which the preferences can hold, is taken as
-// the nominal width rather than dividing by it.
+// gSheetW(size) / gPref(PrefIndex::kMeasuredWidths + size) for a size 0..3,
+// 0 for any other. A measured width of 0 or less, which the preferences can
+// hold, is taken as the nominal width rather than dividing by it.
 double printSheet2scle(int32_t size, const std::array<int32_t, 51>& pref, const std::array<int32_t, 4>& sheetW);
 
-// 360 dpi for gPref(5) 0, 72 for any other value.
+// 360 dpi for gPref(PrefIndex::kPrintResolution) 0, 72 for any other value.
 int32_t requestedResolution(int32_t printResolution);
 
 // Device units per point on a page whose painter runs at `dpi`.

@@ -54,10 +54,9 @@ void Window1::InitDataset()
 
 void Window1::MarkChanged()
 {
-    pWork.markEdited();
     // "保存" and its shortcut are available from this edit on, and the
     // recovery copy follows.
-    EditsChanged();
+    ChangeWork(WorkChange::Edited);
 }
 
 void Window1::LoadAnvsy()

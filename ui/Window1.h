@@ -121,11 +121,20 @@ private:
     // Makes `chosen`, read from `f` as `bytes`, the current dataset; read
     // again first when the edits were just saved into that very file.
     bool TakeDataset(const QString& f, Dataset chosen, QByteArray bytes, EditsAnswer answer);
-    // The window works on `f` (empty for an untitled design), whose bytes
-    // it has just read or written are `bytes` (pWork). Its row of the list is
-    // selected without loading anything; no row when it is untitled or lies
-    // outside the datasets folder.
-    void WorkOn(const QString& f, const QByteArray& bytes);
+    // What became of the working file (pWork).
+    enum class WorkChange {
+        Edited,   // the user edited the design
+        Saved,    // the design was written to `f` as `bytes`
+        Dropped,  // the user said 保存しない
+        Opened,   // `f` (empty: the untitled defaults) is shown as read, as `bytes`
+        Restored, // a left copy is shown, on `f` as its run last knew it (`bytes`), its edits unsaved
+    };
+    // The one place where the working file's state changes: "保存" and its
+    // shortcut, the recovery timer and the copy follow every change, and the
+    // row of the file the window now works on is selected (without loading
+    // anything; no row when it is untitled or lies outside the datasets
+    // folder). A design opened or saved has no unsaved edits.
+    void ChangeWork(WorkChange change, const QString& f = QString(), const QByteArray& bytes = QByteArray());
     // Selects the current file's row, or none, without loading anything.
     void ShowDatasetRow();
     // Asks whether to replace `f`, changed on disk by someone else since
@@ -136,11 +145,11 @@ private:
     // "閉じる" leaves them.
     void TakeAnnDlgRows(const AnnDlg& dlg);
 
-    // Makes `shown` the current dataset, on `f` (empty for an untitled
-    // design) as last read or written as `bytes`, in every control.
-    void ShowDataset(Dataset shown, const QString& f, const QByteArray& bytes);
-    // Whether the design has unsaved edits changed: the menu items and the
-    // recovery copy follow.
+    // Makes `shown` the current dataset, in every control; the caller then
+    // tells ChangeWork which file it is on.
+    void ShowDataset(Dataset shown);
+    // The menu items and the recovery copy follow whether the design has
+    // unsaved edits; only ChangeWork calls it.
     void EditsChanged();
     // Writes the copy of the design now; false when it could not be, `why`
     // then says why.
@@ -160,6 +169,8 @@ private:
     QTimer* m_recoveryTimer = nullptr;
     // A copy that could not be written is told once a run.
     bool m_recoveryTold = false;
+    // Changed only by ChangeWork; read through pWork.
+    WorkingFile m_work;
 
     bool m_closed = false;
     bool m_appQuitting = false;
@@ -175,8 +186,10 @@ public:
     std::unique_ptr<Dataset> pDataset;
     AnniversaryList pAnvsy;
     // The current dataset's file, what this window last read or wrote there
-    // and its unsaved edits; set through WorkOn, MarkChanged and the saves.
-    WorkingFile pWork;
+    // and its unsaved edits. Read only: they change through the window's own
+    // roads (an edit, a save, 保存しない, a load, a restore), which the menus,
+    // the recovery timer and the copy follow.
+    const WorkingFile& pWork = m_work;
     QString pFroot;  // the datasets folder
     bool pEnbl = false;
     bool pEnblLB = false;
@@ -328,29 +341,11 @@ public:
     MenuBar1* menuBar1() const;
     // The menu bar's items by name, for the enabling.
     QAction* MenuItem(const char* name) const;
-    QAction* FileMenu() const { return MenuItem("FileMenu"); }
     QAction* FileOpen() const { return MenuItem("FileOpen"); }
     QAction* FileSave() const { return MenuItem("FileSave"); }
     QAction* FileSaveAs() const { return MenuItem("FileSaveAs"); }
-    QAction* UntitledMenu4() const { return MenuItem("UntitledMenu4"); }
-    QAction* FileExport() const { return MenuItem("FileExport"); }
-    QAction* UntitledMenu3() const { return MenuItem("UntitledMenu3"); }
-    QAction* FilePageSetup() const { return MenuItem("FilePageSetup"); }
     QAction* FilePrint() const { return MenuItem("FilePrint"); }
-    QAction* UntitledMenu2() const { return MenuItem("UntitledMenu2"); }
     QAction* FileQuit() const { return MenuItem("FileQuit"); }
-    QAction* EditMenu() const { return MenuItem("EditMenu"); }
-    QAction* EditUndo() const { return MenuItem("EditUndo"); }
-    QAction* UntitledMenu1() const { return MenuItem("UntitledMenu1"); }
-    QAction* EditCut() const { return MenuItem("EditCut"); }
-    QAction* EditCopy() const { return MenuItem("EditCopy"); }
-    QAction* EditPaste() const { return MenuItem("EditPaste"); }
-    QAction* EditClear() const { return MenuItem("EditClear"); }
-    QAction* UntitledMenu0() const { return MenuItem("UntitledMenu0"); }
-    QAction* EditPreferences() const { return MenuItem("EditPreferences"); }
-    QAction* Op() const { return MenuItem("Op"); }
-    QAction* OpAnn() const { return MenuItem("OpAnn"); }
-    QAction* AppleAbout() const { return MenuItem("AppleAbout"); }
 
     // Binds the window's six commands by name.
     void AddMenuHandlers();

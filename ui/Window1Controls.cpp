@@ -78,7 +78,7 @@ void Window1::InitDefault()
     InitControl();
     ApplySheetSize();
     SyncPictControls();
-    WorkOn(QString(), QByteArray());
+    ChangeWork(WorkChange::Opened);
 }
 
 // ---- Setting the controls from the dataset ----

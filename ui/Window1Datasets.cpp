@@ -63,26 +63,46 @@ bool Window1::TakeDataset(const QString& f, Dataset chosen, QByteArray bytes, Ed
     // The edits may have been saved into this very file: it opens as it is now.
     if (pWork.outdatedBy(answer, f) && !ReadDataset(f, chosen, bytes))
         return false;
-    ShowDataset(std::move(chosen), f, bytes);
+    ShowDataset(std::move(chosen));
+    ChangeWork(WorkChange::Opened, f, bytes);
     return true;
 }
 
-void Window1::ShowDataset(Dataset shown, const QString& f, const QByteArray& bytes)
+void Window1::ShowDataset(Dataset shown)
 {
     if (pDataset)
         *pDataset = std::move(shown);
     else
         pDataset = std::make_unique<Dataset>(std::move(shown));
-    WorkOn(f, bytes);
     InitControl();
     ApplySheetSize();
     SyncPictControls();
 }
 
-void Window1::WorkOn(const QString& f, const QByteArray& bytes)
+void Window1::ChangeWork(WorkChange change, const QString& f, const QByteArray& bytes)
 {
-    pWork.workOn(f, bytes);
-    ShowDatasetRow();
+    switch (change) {
+    case WorkChange::Edited:
+        m_work.markEdited();
+        break;
+    case WorkChange::Dropped:
+        m_work.dropEdits();
+        break;
+    case WorkChange::Saved:
+        m_work.saved(f, bytes);
+        break;
+    case WorkChange::Opened:
+        m_work.workOn(f, bytes);
+        m_work.dropEdits();
+        break;
+    case WorkChange::Restored:
+        m_work.workOn(f, bytes);
+        m_work.markEdited();
+        break;
+    }
+    EditsChanged();
+    if (change != WorkChange::Edited && change != WorkChange::Dropped)
+        ShowDatasetRow();
 }
 
 void Window1::ShowDatasetRow()
@@ -180,8 +200,7 @@ bool Window1::SaveFile(bool saveAs)
         return false;
     // The window goes on with the file just written, as it is on screen; the
     // list shows it (new, or written again after it was removed) selected.
-    pWork.saved(f, written);
-    EditsChanged();
+    ChangeWork(WorkChange::Saved, f, written);
     RefreshDatasetList();
     return true;
 }
@@ -220,8 +239,7 @@ Window1::EditsAnswer Window1::SaveCheck()
         // Only edits that reached their file may make way for anything else.
         return SaveFile(false) ? EditsAnswer::Saved : EditsAnswer::Kept;
     case Globals::AnswerAlternate:
-        pWork.dropEdits();
-        EditsChanged();
+        ChangeWork(WorkChange::Dropped);
         return EditsAnswer::Dropped;
     default:
         // キャンセル, Escape and the close box.

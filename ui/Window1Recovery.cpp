@@ -90,8 +90,8 @@ bool Window1::RestoreRecovery(const RecoveryCopy::Content& content)
         return false;
     // On its own file as that run knew it: a save still asks when someone
     // wrote the file since, and creates it when it has gone.
-    ShowDataset(std::move(restored), content.path, content.fileBytes);
-    MarkChanged();
+    ShowDataset(std::move(restored));
+    ChangeWork(WorkChange::Restored, content.path, content.fileBytes);
     RefreshPreview();
     return true;
 }

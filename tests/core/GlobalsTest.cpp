@@ -85,14 +85,12 @@ TEST_F(CautionDialogTest, TwoButtonQuestionAnswersActionOrCancel)
 
 TEST_F(CautionDialogTest, NoticeHasOneOkButtonWhateverItSays)
 {
-    Globals::gTempInt = -1;
     auto seen = MessageBoxDriver::answer(QStringLiteral("OK"));
     Globals::gCautionDlg1(QStringLiteral("記念日ファイルを開けません。"), QString());
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->buttons, QStringList{QStringLiteral("OK")});
     EXPECT_EQ(seen->text, QStringLiteral("記念日ファイルを開けません。"));
     EXPECT_TRUE(seen->informativeText.isEmpty());
-    EXPECT_EQ(Globals::gTempInt, Globals::AnswerAction);
 }
 
 TEST(GlobalsMsgBox, PlainAlertShowsItsMessage)

@@ -37,7 +37,6 @@ protected:
         ASSERT_TRUE(out.isValid());
         data().setValue("stYY", 2014);
         data().setValue("stMM", 5);
-        w->pWork.dropEdits();
     }
 
     void TearDown() override
@@ -79,7 +78,7 @@ TEST_F(ExportTest, SavesThePreviewAsAPngPictureOfTheSheetsSize)
         ctl<QComboBox>("PopupMenu4")->setCurrentIndex(c.size);
         // Whatever the print range, the picture shows the start month.
         data().setValue("prKind", 1);
-        w->pWork.dropEdits();
+        saveEdits();
         const QHash<QString, QString> before = [&] {
             QHash<QString, QString> values;
             for (const QString& key : data().keys())

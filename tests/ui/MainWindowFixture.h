@@ -7,12 +7,17 @@
 #include "core/Globals.h"
 #include "sheet/JapaneseFont.h"
 #include "support/ModalDialogDriver.h"
+#include "support/TestMain.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/Window1.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
@@ -120,6 +125,24 @@ protected:
     QRect placeOf(const QWidget* c) const { return QRect(c->mapTo(content(), QPoint(0, 0)), c->size()); }
 
     Dataset& data() const { return *w->pDataset; }
+
+    // 保存, as the user chooses it: an untitled design is named in the save
+    // dialog first (a file of the temporary home). The window then works on
+    // that file with nothing unsaved, and the next edit is one again.
+    void saveEdits() const
+    {
+        const QString file = QDir(TestEnv::home()).filePath(QStringLiteral("saved-design"));
+        if (w->pWork.path().isEmpty())
+            QFile::remove(file);
+        bool saved = false;
+        answerModal<QFileDialog>([&] { saved = w->SaveFile(false); },
+                                 [&](QFileDialog* dlg) {
+                                     dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+                                     static_cast<QDialog*>(dlg)->accept();
+                                 });
+        ASSERT_TRUE(saved);
+        ASSERT_FALSE(w->pWork.hasEdits());
+    }
 
     std::unique_ptr<Window1> w;
     std::array<int32_t, 51> savedPref{};

@@ -69,7 +69,6 @@ protected:
         storePageSetup(QSizeF(600, 840), 20);
         data().setValue("stYY", 2014);
         data().setValue("stMM", 4);
-        w->pWork.dropEdits();
     }
 
     void TearDown() override

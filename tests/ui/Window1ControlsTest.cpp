@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, TextAndNumberValuesSelectTheSameRows)
     for (const Held& h : helds) {
         for (const char* popup : {"PopupMenu4", "PopupMenu3", "PopupMenu1"})
             ctl<QComboBox>(popup)->setCurrentIndex(0);
-        w->pWork.dropEdits();
+        saveEdits();
         data().setValue("size", h.size);
         data().setValue("dayFsize", h.dayFsize);
         data().setValue("stMM", h.month);
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, EachPopupStoresItsKeyWithItsKindAndMarksTheEdit)
         ASSERT_GT(popup->count(), c.row) << c.popup;
         if (popup->currentIndex() == c.row)
             popup->setCurrentIndex(c.row == 0 ? 1 : 0);
-        w->pWork.dropEdits();
+        saveEdits();
         settle();
         preview.paints = 0;
 
@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, PrintRangeButtonsStoreTheirConstantWithoutRepaint)
     EXPECT_TRUE(heldAs(data().value("prKind"), QMetaType::Int));
     EXPECT_EQ(data().i32("prKind"), 1);
 
-    w->pWork.dropEdits();
+    saveEdits();
     ctl<QRadioButton>("RadioButton1")->click();
     settle();
     EXPECT_TRUE(w->pWork.hasEdits());
@@ -365,7 +365,7 @@ TEST_F(MainWindowTest, YearArrowsStepTheYearAndStopAtTheCalendarsRange)
     for (const Bound& b : bounds) {
         data().setValue("stYY", QLatin1String(b.shown));
         w->InitControl();
-        w->pWork.dropEdits();
+        saveEdits();
         (b.up ? arrows->upButton() : arrows->downButton())->click();
         EXPECT_EQ(field->text(), QLatin1String(b.after)) << b.shown;
         EXPECT_EQ(data().text("stYY"), QLatin1String(b.after)) << b.shown;
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, SizePopupResizesThePreviewAndRebuildsTheGrid)
     };
     auto* canvas = ctl<QWidget>("Canvas1");
     for (const SizeCase& c : cases) {
-        w->pWork.dropEdits();
+        saveEdits();
         ctl<QComboBox>("PopupMenu4")->setCurrentIndex(c.row);
         EXPECT_EQ(canvas->geometry(), QRect(QPoint(30, 220), c.preview)) << c.row;
         EXPECT_EQ(data().i32("size"), c.row);
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, HairlineNoticeOnlyAt72Dpi)
         auto* popup = ctl<QComboBox>("PopupMenu11");
         popup->setCurrentIndex(c.row == 1 ? 2 : 1);
         Globals::gPref[5] = c.resolution;
-        w->pWork.dropEdits();
+        saveEdits();
         QString message, explanation;
         const int seen = answerModal<QMessageBox>([&] { popup->setCurrentIndex(c.row); },
                                                   [&](QMessageBox* box) {
@@ -475,7 +475,7 @@ TEST_F(MainWindowTest, BackgroundRowDrivesButtonLabelAndPicture)
     EXPECT_FALSE(data().pict().isNull());
     EXPECT_EQ(label->text(), QFileInfo(path).absoluteFilePath());
 
-    w->pWork.dropEdits();
+    saveEdits();
     popup->setCurrentIndex(0);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(data().text("pictPath").isEmpty());
@@ -501,7 +501,7 @@ TEST_F(MainWindowTest, AFileThatIsNoPictureIsRefused)
                              });
     ASSERT_FALSE(data().pict().isNull());
     const QString goodPath = data().text("pictPath");
-    w->pWork.dropEdits();
+    saveEdits();
 
     // The file dialog first, then the notice once it has closed.
     const QString bad = writeFile("notes.png", "this is no picture");
@@ -575,7 +575,7 @@ TEST_F(MainWindowTest, ASwatchPickStoresTheColourAndRepaintsThePreview)
         tabs->setCurrentIndex(c.page);
         settle();
         auto* swatch = ctl<ClrCanvas>(c.swatch);
-        w->pWork.dropEdits();
+        saveEdits();
         preview.paints = 0;
         const QColor pick(63, ++green, 63, 128); // the alpha never reaches the dataset
         const int32_t shown = swatch->Clr();
@@ -599,7 +599,7 @@ TEST_F(MainWindowTest, ASwatchPickStoresTheColourAndRepaintsThePreview)
     // A cancelled pick changes nothing.
     tabs->setCurrentIndex(4);
     settle();
-    w->pWork.dropEdits();
+    saveEdits();
     const QVariant before = data().value("annBkClr");
     answerModal<QColorDialog>([&] { clickOn(ctl<ClrCanvas>("Canvas13"), {5, 5}); },
                               [](QColorDialog* dlg) { dlg->reject(); });

@@ -205,6 +205,14 @@ protected:
         settle();
     }
 
+    // The next case starts as the program does: the window is closed, its
+    // edits not saved (保存しない), and opened again on the folder as it is.
+    void startAfresh()
+    {
+        ModalDialogs::Notices drop(QStringLiteral("保存しない"));
+        restart();
+    }
+
     // A dataset file in the datasets folder: the defaults with a few keys set.
     QString saved(const QString& name, const QList<std::pair<const char*, QVariant>>& values = {})
     {
@@ -364,9 +372,7 @@ TEST_F(DatasetWindowTest, ASaveIntoANewFileGoesOnWithThatFile)
         const QString a = saved(QStringLiteral("a"), {{"size", 1}});
         saved(QStringLiteral("b"), {{"size", 2}});
         const QByteArray aBytes = bytesOf(a);
-        w->pWork.dropEdits();
-        w->InitDefault();
-        w->MakeDatasetList();
+        startAfresh();
         if (c.fromRowA)
             clickRow(QStringLiteral("a"));
         editSize(3);
@@ -466,9 +472,7 @@ TEST_F(DatasetWindowTest, ANameBeginningWithADotIsRefused)
         QDir(folder).removeRecursively();
         const QString a = saved(QStringLiteral("a"), {{"size", 1}});
         saved(QStringLiteral("b"), {{"size", 2}});
-        w->pWork.dropEdits();
-        w->InitDefault();
-        w->MakeDatasetList();
+        startAfresh();
         if (r.fromRow)
             clickRow(QStringLiteral("a"));
         editSize(3);
@@ -534,9 +538,7 @@ protected:
         saved(QStringLiteral("a"), {{"size", 1}});
         const QString b = saved(QStringLiteral("b"), {{"size", 2}});
         bBytes = bytesOf(b);
-        w->pWork.dropEdits();
-        w->InitDefault();
-        w->MakeDatasetList();
+        startAfresh();
         if (c.start == Start::Untitled)
             clickBelowTheRows();
         else
@@ -939,9 +941,7 @@ TEST_F(DatasetWindowTest, OpeningAFileSelectsItsRowAndAnyOtherRowThenLoads)
             d.setValue(QStringLiteral("size"), 2);
             ASSERT_TRUE(DatasetFile::save(file, d));
         }
-        w->pWork.dropEdits();
-        w->InitDefault();
-        w->MakeDatasetList();
+        startAfresh();
         clickRow(QStringLiteral("a"));
 
         EXPECT_EQ(kindsOf(drive([&] { w->FileOpen_Action(); }, {typeName(file)})), QStringList{"open"});
@@ -1007,9 +1007,7 @@ TEST_F(DatasetWindowTest, TheListIsReadAgainWhenAnyFileDialogCloses)
         const QString a = saved(QStringLiteral("a"), {{"size", 1}});
         saved(QStringLiteral("b"));
         saved(QStringLiteral("c"));
-        w->pWork.dropEdits();
-        w->InitDefault();
-        w->MakeDatasetList();
+        startAfresh();
         clickRow(QStringLiteral("a"));
 
         drive(r.road, r.answers);
@@ -1028,9 +1026,7 @@ TEST_F(DatasetWindowTest, ARowWhoseFileHasGoneIsNamedAndTheListReadAgain)
         const QString a = saved(QStringLiteral("a"), {{"size", 1}});
         saved(QStringLiteral("b"));
         saved(QStringLiteral("gone"));
-        w->pWork.dropEdits();
-        w->InitDefault();
-        w->MakeDatasetList();
+        startAfresh();
         clickRow(QStringLiteral("a"));
         if (edits)
             editSize(3);
@@ -1091,9 +1087,7 @@ TEST_F(DatasetWindowTest, ASaveOverAFileChangedElsewhereAsksFirst)
         QDir(folder).removeRecursively();
         const QString a = saved(QStringLiteral("a"), {{"size", 1}});
         saved(QStringLiteral("b"), {{"size", 0}});
-        w->pWork.dropEdits();
-        w->InitDefault();
-        w->MakeDatasetList();
+        startAfresh();
         clickRow(QStringLiteral("a"));
         if (c.savedFirst) {
             ctl<QComboBox>("PopupMenu22")->setCurrentIndex(1);

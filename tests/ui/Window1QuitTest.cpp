@@ -612,7 +612,7 @@ TEST_P(Quitting, RunsTheClosingSequenceOnce)
 TEST_P(Quitting, UnsavedEditsAreDroppedOnlyWhenTheUserSaysSo)
 {
     auto w = openProgram();
-    w->pWork.markEdited();
+    w->findChild<QComboBox*>(QStringLiteral("PopupMenu4"))->setCurrentIndex(2);
 
     // "キャンセル": nothing ends and nothing is stored.
     auto cancel = MessageBoxDriver::answer(QStringLiteral("キャンセル"));
@@ -646,9 +646,10 @@ TEST_P(Quitting, SaveWritesTheEditsBeforeTheProgramEnds)
     auto w = openProgram();
     ASSERT_TRUE(Folders::createFolder(Folders::datasetsFolder()));
     const QString file = Folders::child(Folders::datasetsFolder(), QStringLiteral("冬"));
-    w->pWork.workOn(file, QByteArray());
-    w->pDataset->setValue(QStringLiteral("ymPos"), 2);
-    w->MarkChanged();
+    ASSERT_TRUE(DatasetFile::save(file, *w->pDataset));
+    ASSERT_TRUE(w->LoadDataset(file));
+    w->findChild<QComboBox*>(QStringLiteral("PopupMenu9"))->setCurrentIndex(2);
+    ASSERT_EQ(w->pDataset->i32(DatasetKey::ymPos), 2);
 
     auto save = MessageBoxDriver::answer(QStringLiteral("保存"));
     EXPECT_EQ(runEventLoop([&] { GetParam().take(*w); }), 0);

@@ -146,7 +146,8 @@ protected:
 
     // The copy a run that has ended left: edits that made `path`'s design,
     // read as `fileBytes`, the given size.
-    static void leaveCopy(const QString& path, const QByteArray& fileBytes, int32_t size)
+    static void leaveCopy(const QString& path, const QByteArray& fileBytes, int32_t size,
+                          const QDateTime& written = QDateTime(QDate(2026, 12, 10), QTime(21, 5), Qt::LocalTime))
     {
         Dataset d;
         if (!fileBytes.isEmpty()) {
@@ -156,8 +157,7 @@ protected:
         }
         d.setValue(DatasetKey::size, size);
         RecoveryKeeper ended(Folders::recoveryFolder());
-        ASSERT_TRUE(ended.keep({path, QDateTime(QDate(2026, 12, 10), QTime(21, 5), Qt::LocalTime), fileBytes,
-                                DatasetFile::encode(d)}));
+        ASSERT_TRUE(ended.keep({path, written, fileBytes, DatasetFile::encode(d)}));
     }
 
     // The saved dataset "春" (size 0, as `before`), and a copy an ended run
@@ -427,21 +427,23 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
 
 TEST_F(Recovery, ASaveAfterARestoreGoesThroughTheUsualRules)
 {
+    enum class Since { Unchanged, Removed, WrittenElsewhere };
     const struct {
         const char* what;
-        bool removed; // the file was removed since, else someone wrote it
+        Since since; // what became of the dataset file after the run ended
     } cases[] = {
-        {"the dataset file was removed since", true},
-        {"the dataset file was written elsewhere since", false},
+        {"the dataset file is as that run read it", Since::Unchanged},
+        {"the dataset file was removed since", Since::Removed},
+        {"the dataset file was written elsewhere since", Since::WrittenElsewhere},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray before;
         const QString spring = springWithEditsLeft(before);
         QByteArray elsewhere;
-        if (c.removed) {
+        if (c.since == Since::Removed) {
             ASSERT_TRUE(QFile::remove(spring));
-        } else {
+        } else if (c.since == Since::WrittenElsewhere) {
             plantDataset(QStringLiteral("春"), 1, &elsewhere);
         }
 
@@ -453,7 +455,7 @@ TEST_F(Recovery, ASaveAfterARestoreGoesThroughTheUsualRules)
         }
         Notices replace(QStringLiteral("キャンセル"));
         const bool saved = w->SaveFile(false);
-        if (c.removed) {
+        if (c.since != Since::WrittenElsewhere) {
             EXPECT_TRUE(saved);
             EXPECT_TRUE(replace.said.isEmpty());
             EXPECT_EQ(TestFiles::bytesOf(spring), DatasetFile::encode(*w->pDataset));
@@ -521,4 +523,117 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
         QFile::setPermissions(Folders::recoveryFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         clearRecovery();
     }
+}
+
+TEST_F(Recovery, OneOfTwoLeftCopiesIsRestoredAndTheOtherWaitsForTheNextStart)
+{
+    clearRecovery();
+    QByteArray springBytes;
+    QByteArray summerBytes;
+    const QString spring = plantDataset(QStringLiteral("春"), 0, &springBytes);
+    const QString summer = plantDataset(QStringLiteral("夏"), 0, &summerBytes);
+    leaveCopy(spring, springBytes, 2, QDateTime(QDate(2026, 12, 9), QTime(8, 0), Qt::UTC));
+    leaveCopy(summer, summerBytes, 3, QDateTime(QDate(2026, 12, 10), QTime(8, 0), Qt::UTC));
+
+    // Each answered 復元: the newest is shown, and no other takes its place.
+    auto w = openWindow();
+    {
+        Notices restore(QStringLiteral("復元"));
+        w->OfferRecovery();
+        ASSERT_EQ(restore.said.size(), 1);
+        EXPECT_TRUE(restore.said[0].contains(QStringLiteral("データセット「夏」の変更"))) << restore.said[0].toStdString();
+    }
+    EXPECT_EQ(w->pWork.path(), summer);
+    EXPECT_EQ(sizeOf(*w), 3);
+    EXPECT_TRUE(w->pWork.hasEdits());
+    EXPECT_EQ(copies().size(), 2);
+
+    // The next start, while this one still runs, offers the other.
+    auto next = openWindow();
+    Notices restore(QStringLiteral("復元"));
+    next->OfferRecovery();
+    ASSERT_EQ(restore.said.size(), 1);
+    EXPECT_TRUE(restore.said[0].contains(QStringLiteral("データセット「春」の変更"))) << restore.said[0].toStdString();
+    EXPECT_EQ(next->pWork.path(), spring);
+    EXPECT_EQ(sizeOf(*next), 2);
+    EXPECT_EQ(TestFiles::bytesOf(spring), springBytes);
+    EXPECT_EQ(TestFiles::bytesOf(summer), summerBytes);
+}
+
+TEST_F(Recovery, AnEndWithNothingUnsavedLeavesNoCopy)
+{
+    const struct {
+        const char* what;
+        std::function<void(Window1&, const QString&)> road;
+    } roads[] = {
+        {"nothing edited", [](Window1& w, const QString& spring) { ASSERT_TRUE(w.LoadDataset(spring)); }},
+        {"edits saved after their copy was written",
+         [](Window1& w, const QString& spring) {
+             ASSERT_TRUE(w.LoadDataset(spring));
+             setSize(w, 2);
+             ASSERT_TRUE(Waiting::until([] { return !copies().isEmpty(); }));
+             ASSERT_TRUE(w.SaveFile(false));
+         }},
+        {"edits dropped by 保存しない",
+         [](Window1& w, const QString& spring) {
+             ASSERT_TRUE(w.LoadDataset(spring));
+             setSize(w, 2);
+             ASSERT_TRUE(Waiting::until([] { return !copies().isEmpty(); }));
+             Notices drop(QStringLiteral("保存しない"));
+             w.SetListIndex(-1);
+             ASSERT_EQ(drop.said.size(), 1);
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        clearRecovery();
+        const QString spring = plantDataset(QStringLiteral("春"), 0);
+        {
+            auto w = openWindow();
+            r.road(*w, spring);
+            ASSERT_FALSE(w->pWork.hasEdits());
+            const QByteArray onDisk = TestFiles::bytesOf(spring);
+
+            EndSignals endSignals;
+            ASSERT_TRUE(endSignals.installed());
+            QObject::connect(&endSignals, &EndSignals::received, w.get(), &Window1::EndSession);
+            endSignals.start();
+            ::testing::internal::CaptureStderr();
+            const int status = ModalDialogs::runEventLoop([] { ::raise(SIGTERM); });
+            const QString said = QString::fromLocal8Bit(::testing::internal::GetCapturedStderr());
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            EXPECT_EQ(TestFiles::bytesOf(spring), onDisk);
+        }
+        EXPECT_TRUE(copies().isEmpty()) << copies().join(QLatin1Char(' ')).toStdString();
+        Notices later;
+        openWindow()->OfferRecovery();
+        EXPECT_TRUE(later.said.isEmpty()) << later.said.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Edits that keep coming, each before the copy's delay has run out, still
+// reach the copy within that delay of the first: a later edit never puts the
+// copy off.
+TEST_F(Recovery, ASteadyStreamOfEditsStillReachesTheCopy)
+{
+    auto w = openWindow();
+    auto* timer = w->findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+    ASSERT_NE(timer, nullptr);
+    setSize(*w, 1);
+    ASSERT_TRUE(timer->isActive());
+    const int quarter = timer->interval() / 4;
+    ASSERT_GT(quarter, 0);
+
+    // Each next edit once a quarter of the delay has passed since the last:
+    // the copy is due after four of them at the most.
+    for (int edit = 2; edit <= 8 && copies().isEmpty(); ++edit) {
+        const int left = timer->remainingTime();
+        ASSERT_TRUE(Waiting::until([&] { return !timer->isActive() || timer->remainingTime() < left - quarter; }));
+        setSize(*w, edit % 3 + 1);
+    }
+    ASSERT_EQ(copies().size(), 1);
+    // The last edits are the timer's again: they reach the copy too.
+    ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
+    EXPECT_EQ(theCopy().dataset, DatasetFile::encode(*w->pDataset));
 }
