@@ -11,11 +11,14 @@ namespace AppIdentity {
 
 namespace {
 
-// The words Qt's own Japanese catalogue lacks: its file dialog shows them in
-// the type column, of every folder and of the drive. Installed after that
-// catalogue, this translator is asked first; it answers for these alone and
-// leaves every other text to the catalogue. Asked from the file dialog's
-// reading thread too: it holds nothing that changes.
+// The words Qt's own Japanese catalogue lacks: its file dialog shows the
+// first two in the type column, of every folder and of the drive; the rest
+// are the print dialog's, its printer properties' and their notices'. The
+// words sit beside the catalogue's own in those dialogs and take their style
+// ("ページ" beside its "現在のページ", a plain colon after a label).
+// Installed after that catalogue, this translator is asked first; it answers
+// for these alone and leaves every other text to the catalogue. Asked from
+// the file dialog's reading thread too: it holds nothing that changes.
 class MissingQtWords : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -33,6 +36,40 @@ public:
         static constexpr Word kWords[] = {
             {"QAbstractFileIconProvider", "Folder", u"フォルダ"},
             {"QAbstractFileIconProvider", "Drive", u"ドライブ"},
+            {"QPrintSettingsOutput", "Pages", u"ページ"},
+            {"QPrintSettingsOutput",
+             "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a "
+             "hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             u"ページ番号や範囲をコンマで区切って指定します。範囲は二つの番号をハイフンでつなぎます。"
+             u"例えば 3,5-7,9 で 3、5、6、7、9 ページを印刷します。"},
+            {"QPrintSettingsOutput", "Double Sided Printing", u"両面印刷"},
+            {"QPrintSettingsOutput", "Off", u"オフ"},
+            {"QPrintSettingsOutput", "Long side binding", u"長辺綴じ"},
+            {"QPrintSettingsOutput", "Short side binding", u"短辺綴じ"},
+            {"QPrintDialog", "Invalid Pages Definition", u"ページの指定が正しくありません"},
+            {"QPrintDialog",
+             "%1 does not follow the correct syntax. Please use ',' to separate ranges and pages, '-' to define "
+             "ranges and make sure ranges do not intersect with each other.",
+             u"「%1」は正しい書き方ではありません。ページと範囲は「,」で区切り、範囲は「-」で示して、"
+             u"範囲どうしが重ならないようにしてください。"},
+            {"QPrintDialog", "Duplex Settings Conflicts", u"両面印刷の設定の競合"},
+            {"QPrintDialog", "There are conflicts in duplex settings. Do you want to fix them?",
+             u"両面印刷の設定が競合しています。修正しますか？"},
+            {"QPrintPropertiesWidget", "Advanced", u"詳細"},
+            {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+             u"一部のオプションが競合しています。修正してください。"},
+            {"QPrintPropertiesDialog", "Page Setup Conflicts", u"ページ設定の競合"},
+            {"QPrintPropertiesDialog", "There are conflicts in page setup options. Do you want to fix them?",
+             u"ページ設定のオプションが競合しています。修正しますか？"},
+            {"QPrintPropertiesDialog", "Advanced Option Conflicts", u"詳細オプションの競合"},
+            {"QPrintPropertiesDialog", "There are conflicts in some advanced options. Do you want to fix them?",
+             u"一部の詳細オプションが競合しています。修正しますか？"},
+            {"QCupsPrinterSupport", "Authentication Needed", u"認証が必要です"},
+            {"QCupsPrinterSupport", "Authentication needed to use %1.", u"%1 を使うには認証が必要です。"},
+            {"QCupsPrinterSupport", "Authentication needed to use %1 on %2.",
+             u"%2 の %1 を使うには認証が必要です。"},
+            {"QCupsPrinterSupport", "Username:", u"ユーザー名:"},
+            {"QCupsPrinterSupport", "Password:", u"パスワード:"},
         };
         if (!context || !sourceText)
             return {};

@@ -1,5 +1,6 @@
 #include "ui/PrintJob.h"
 
+#include "core/PdfText.h"
 #include "platform/FileIO.h"
 #include "sheet/PrintPlan.h"
 #include "ui/AppPrintSetup.h"
@@ -110,6 +111,10 @@ bool PrintJob::endPage(QPainter& painter)
     // Gone before the page is written under its name, so that the disk has
     // room for the page once, not twice.
     m_pageTemp.reset();
+    // Search and copy in a PDF viewer are to find the kanji drawn, not the
+    // radicals Qt names for their glyphs. Every byte keeps its place, so the
+    // check below holds for the page as it is written.
+    PdfText::radicalsToIdeographs(bytes);
     return ended && read && PrintFiles::pdfIsWhole(bytes) && FileIO::writeWhole(file, bytes, FileIO::Access::Shared);
 }
 

@@ -1,0 +1,432 @@
+#include "core/PdfText.h"
+
+#include <QByteArrayView>
+#include <QChar>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace PdfText {
+
+namespace {
+
+// A code unit to write: four hex digits at `at`.
+struct Edit {
+    qsizetype at;
+    char16_t unit;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+bool isDelimiter(char c)
+{
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/'
+           || c == '%';
+}
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+qsizetype skipSpace(QByteArrayView bytes, qsizetype at)
+{
+    while (at < bytes.size() && isSpace(bytes[at]))
+        ++at;
+    return at;
+}
+
+// The unsigned number at `at` (after any white space), moving `at` past it;
+// -1 for none.
+qint64 numberAt(QByteArrayView bytes, qsizetype& at)
+{
+    at = skipSpace(bytes, at);
+    const qsizetype start = at;
+    while (at < bytes.size() && at - start < 18 && bytes[at] >= '0' && bytes[at] <= '9')
+        ++at;
+    return at > start ? bytes.sliced(start, at - start).toLongLong() : -1;
+}
+
+bool keywordAt(QByteArrayView bytes, qsizetype at, QByteArrayView word)
+{
+    return bytes.sliced(at).startsWith(word)
+           && (at + word.size() == bytes.size() || isSpace(bytes[at + word.size()])
+               || isDelimiter(bytes[at + word.size()]));
+}
+
+// ---- The CMap's own tokens ----
+
+struct Token {
+    enum Kind { Hex, Open, Close, Word, End } kind = End;
+    // For Hex, the text between the angle brackets; for Word, the word.
+    qsizetype at = 0;
+    qsizetype size = 0;
+};
+
+// The tokens of a CMap, a PostScript program: only what its entries are made
+// of is told apart; anything else (dictionaries, names, strings) is a Word.
+class Tokens {
+public:
+    explicit Tokens(QByteArrayView text)
+        : m_text(text)
+    {
+    }
+
+    Token next()
+    {
+        for (;;) {
+            m_at = skipSpace(m_text, m_at);
+            if (m_at >= m_text.size())
+                return {};
+            if (m_text[m_at] != '%')
+                break;
+            while (m_at < m_text.size() && m_text[m_at] != '\n' && m_text[m_at] != '\r')
+                ++m_at;
+        }
+        const qsizetype start = m_at;
+        const char c = m_text[m_at];
+        if (c == '[' || c == ']') {
+            ++m_at;
+            return {c == '[' ? Token::Open : Token::Close, start, 1};
+        }
+        if (c == '<' && !m_text.sliced(m_at).startsWith("<<")) {
+            const qsizetype close = m_text.indexOf('>', m_at);
+            if (close < 0)
+                return {};
+            m_at = close + 1;
+            return {Token::Hex, start + 1, close - start - 1};
+        }
+        if (c == '(') {
+            // A string, its parentheses balanced unless escaped.
+            int depth = 0;
+            for (; m_at < m_text.size(); ++m_at) {
+                if (m_text[m_at] == '\\')
+                    ++m_at;
+                else if (m_text[m_at] == '(')
+                    ++depth;
+                else if (m_text[m_at] == ')' && --depth == 0)
+                    break;
+            }
+            if (m_at >= m_text.size())
+                return {};
+            ++m_at;
+            return {Token::Word, start, m_at - start};
+        }
+        if (c == '<' || c == '>' || c == '{' || c == '}' || c == ')') {
+            m_at += m_text.sliced(m_at).startsWith("<<") || m_text.sliced(m_at).startsWith(">>") ? 2 : 1;
+            return {Token::Word, start, m_at - start};
+        }
+        // A name keeps its slash; a word or number runs to the next delimiter.
+        ++m_at;
+        while (m_at < m_text.size() && !isSpace(m_text[m_at]) && !isDelimiter(m_text[m_at]))
+            ++m_at;
+        return {Token::Word, start, m_at - start};
+    }
+
+    bool isWord(const Token& token, QByteArrayView word) const
+    {
+        return token.kind == Token::Word && m_text.sliced(token.at, token.size) == word;
+    }
+
+    QByteArrayView text(const Token& token) const { return m_text.sliced(token.at, token.size); }
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_at = 0;
+};
+
+// The value of a hex string of hex digits only; -1 for any other, or one too
+// long to be a character code.
+qint64 hexNumber(QByteArrayView digits)
+{
+    if (digits.isEmpty() || digits.size() > 8)
+        return -1;
+    qint64 value = 0;
+    for (const char c : digits) {
+        const int v = hexValue(c);
+        if (v < 0)
+            return -1;
+        value = value * 16 + v;
+    }
+    return value;
+}
+
+// A destination string is UTF-16BE, four hex digits a code unit. Digits of
+// anything else (white space inside the string, an odd count) leave it alone.
+void planDestination(QByteArrayView text, const Token& token, qsizetype base, QList<Edit>& edits)
+{
+    const QByteArrayView digits = text.sliced(token.at, token.size);
+    if (digits.isEmpty() || digits.size() % 4 != 0)
+        return;
+    QList<Edit> planned;
+    for (qsizetype i = 0; i < digits.size(); i += 4) {
+        const qint64 unit = hexNumber(digits.sliced(i, 4));
+        if (unit < 0)
+            return;
+        if (const char16_t ideograph = ideographOf(char16_t(unit)))
+            planned.append({base + token.at + i, ideograph});
+    }
+    edits.append(planned);
+}
+
+// The edits of one section of bfchar entries, up to its end; false, and no
+// edits, when it does not read as one.
+bool planChars(Tokens& tokens, QByteArrayView text, qsizetype base, QList<Edit>& edits)
+{
+    QList<Edit> planned;
+    for (;;) {
+        const Token source = tokens.next();
+        if (tokens.isWord(source, "endbfchar"))
+            break;
+        const Token destination = tokens.next();
+        if (source.kind != Token::Hex)
+            return false;
+        // A destination may also be a glyph name, which names no radical.
+        if (destination.kind == Token::Hex)
+            planDestination(text, destination, base, planned);
+        else if (destination.kind != Token::Word || !tokens.text(destination).startsWith('/'))
+            return false;
+    }
+    edits.append(planned);
+    return true;
+}
+
+// The same for a section of bfrange entries.
+bool planRanges(Tokens& tokens, QByteArrayView text, qsizetype base, QList<Edit>& edits)
+{
+    QList<Edit> planned;
+    for (;;) {
+        const Token low = tokens.next();
+        if (tokens.isWord(low, "endbfrange"))
+            break;
+        const Token high = tokens.next();
+        const Token destination = tokens.next();
+        if (low.kind != Token::Hex || high.kind != Token::Hex)
+            return false;
+        if (destination.kind == Token::Open) {
+            // One destination per code: each stands on its own.
+            for (Token each = tokens.next(); each.kind != Token::Close; each = tokens.next()) {
+                if (each.kind != Token::Hex)
+                    return false;
+                planDestination(text, each, base, planned);
+            }
+        } else if (destination.kind == Token::Hex) {
+            // Codes after the first take the code points after the
+            // destination's: only a range of one code can be rewritten.
+            const qint64 first = hexNumber(tokens.text(low));
+            if (first >= 0 && first == hexNumber(tokens.text(high)))
+                planDestination(text, destination, base, planned);
+        } else {
+            return false;
+        }
+    }
+    edits.append(planned);
+    return true;
+}
+
+// The edits of a CMap's text, which stands at `base` in the bytes edited.
+void planCMap(QByteArrayView text, qsizetype base, QList<Edit>& edits)
+{
+    Tokens tokens(text);
+    for (Token token = tokens.next(); token.kind != Token::End; token = tokens.next()) {
+        if (tokens.isWord(token, "beginbfchar")) {
+            if (!planChars(tokens, text, base, edits))
+                return;
+        } else if (tokens.isWord(token, "beginbfrange")) {
+            if (!planRanges(tokens, text, base, edits))
+                return;
+        }
+    }
+}
+
+int32_t apply(QByteArray& bytes, const QList<Edit>& edits)
+{
+    if (edits.isEmpty())
+        return 0;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char* data = bytes.data();
+    for (const Edit& edit : edits) {
+        for (int i = 0; i < 4; ++i)
+            data[edit.at + i] = kDigits[(edit.unit >> (12 - 4 * i)) & 0xF];
+    }
+    return int32_t(edits.size());
+}
+
+// ---- The PDF around the maps ----
+
+// Where each object the cross-reference table lists as in use begins, by its
+// number; empty when there is no table where the file's end says.
+QHash<qint64, qsizetype> objectOffsets(QByteArrayView pdf)
+{
+    QHash<qint64, qsizetype> offsets;
+    const qsizetype start = pdf.lastIndexOf("startxref");
+    if (start < 0)
+        return offsets;
+    qsizetype at = start + 9;
+    const qint64 table = numberAt(pdf, at);
+    if (table < 0 || table >= start || !keywordAt(pdf, qsizetype(table), "xref"))
+        return offsets;
+    // A row is "oooooooooo ggggg n" and a two-byte line end.
+    constexpr qsizetype kRow = 20;
+    at = qsizetype(table) + 4;
+    for (;;) {
+        at = skipSpace(pdf, at);
+        if (at >= start || keywordAt(pdf, at, "trailer"))
+            return offsets;
+        const qint64 first = numberAt(pdf, at);
+        const qint64 count = numberAt(pdf, at);
+        at = skipSpace(pdf, at);
+        if (first < 0 || count < 0 || count > (start - at) / kRow)
+            return {};
+        for (qint64 i = 0; i < count; ++i, at += kRow) {
+            const QByteArrayView row = pdf.sliced(at, kRow);
+            if (row[17] == 'n')
+                offsets.insert(first + i, qsizetype(row.first(10).toLongLong()));
+        }
+    }
+}
+
+// The object numbers every "/ToUnicode n g R" names.
+QSet<qint64> toUnicodeObjects(QByteArrayView pdf)
+{
+    QSet<qint64> objects;
+    static constexpr QByteArrayView kKey = "/ToUnicode";
+    for (qsizetype key = pdf.indexOf(kKey); key >= 0; key = pdf.indexOf(kKey, key + kKey.size())) {
+        qsizetype at = key + kKey.size();
+        const qint64 object = numberAt(pdf, at);
+        const qint64 generation = numberAt(pdf, at);
+        at = skipSpace(pdf, at);
+        if (object >= 0 && generation >= 0 && keywordAt(pdf, at, "R"))
+            objects.insert(object);
+    }
+    return objects;
+}
+
+// The data of the stream object `number` that begins at `offset`, as
+// [at, at + size); size -1 when it is no stream, or one written through a
+// filter (compressed), or one whose length is not given in its dictionary.
+struct Span {
+    qsizetype at = 0;
+    qsizetype size = -1;
+};
+
+Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
+{
+    if (offset <= 0 || offset >= pdf.size())
+        return {};
+    qsizetype at = offset;
+    if (numberAt(pdf, at) != number || numberAt(pdf, at) < 0)
+        return {};
+    at = skipSpace(pdf, at);
+    if (!keywordAt(pdf, at, "obj"))
+        return {};
+    at = skipSpace(pdf, at + 3);
+    if (!pdf.sliced(at).startsWith("<<"))
+        return {};
+    // The dictionary, to its matching end, strings within it skipped.
+    const qsizetype dictStart = at;
+    int depth = 0;
+    while (at < pdf.size()) {
+        if (pdf.sliced(at).startsWith("<<")) {
+            ++depth;
+            at += 2;
+        } else if (pdf.sliced(at).startsWith(">>")) {
+            at += 2;
+            if (--depth == 0)
+                break;
+        } else if (pdf[at] == '<') {
+            const qsizetype close = pdf.indexOf('>', at);
+            if (close < 0)
+                return {};
+            at = close + 1;
+        } else if (pdf[at] == '(') {
+            int strings = 0;
+            for (; at < pdf.size(); ++at) {
+                if (pdf[at] == '\\')
+                    ++at;
+                else if (pdf[at] == '(')
+                    ++strings;
+                else if (pdf[at] == ')' && --strings == 0)
+                    break;
+            }
+            ++at;
+        } else {
+            ++at;
+        }
+    }
+    if (depth != 0)
+        return {};
+    const QByteArrayView dict = pdf.sliced(dictStart, at - dictStart);
+    if (dict.contains("/Filter"))
+        return {};
+    const qsizetype key = dict.indexOf("/Length");
+    if (key < 0)
+        return {};
+    qsizetype lengthAt = key + 7;
+    const qint64 length = numberAt(dict, lengthAt);
+    qsizetype after = skipSpace(dict, lengthAt);
+    // "/Length n g R" names another object, which is not followed here.
+    if (length < 0 || (numberAt(dict, after) >= 0 && keywordAt(dict, skipSpace(dict, after), "R")))
+        return {};
+
+    at = skipSpace(pdf, at);
+    if (!keywordAt(pdf, at, "stream"))
+        return {};
+    at += 6;
+    if (pdf.sliced(at).startsWith("\r\n"))
+        at += 2;
+    else if (at < pdf.size() && pdf[at] == '\n')
+        ++at;
+    else
+        return {};
+    if (length > pdf.size() - at || !keywordAt(pdf, skipSpace(pdf, at + qsizetype(length)), "endstream"))
+        return {};
+    return {at, qsizetype(length)};
+}
+
+} // namespace
+
+char16_t ideographOf(char16_t unit)
+{
+    const bool kangxi = unit >= 0x2F00 && unit <= 0x2FD5;
+    const bool supplement = unit >= 0x2E80 && unit <= 0x2EF3;
+    if (!kangxi && !supplement)
+        return 0;
+    const QString ideograph = QChar(unit).decomposition();
+    if (ideograph.size() != 1 || ideograph[0].isSurrogate())
+        return 0;
+    return ideograph[0].unicode();
+}
+
+int32_t radicalsToIdeographsInCMap(QByteArray& cmap)
+{
+    QList<Edit> edits;
+    planCMap(cmap, 0, edits);
+    return apply(cmap, edits);
+}
+
+int32_t radicalsToIdeographs(QByteArray& pdf)
+{
+    const QByteArrayView bytes(pdf);
+    const QSet<qint64> maps = toUnicodeObjects(bytes);
+    if (maps.isEmpty())
+        return 0;
+    const QHash<qint64, qsizetype> offsets = objectOffsets(bytes);
+    QList<Edit> edits;
+    for (const qint64 number : maps) {
+        const Span stream = uncompressedStream(bytes, number, offsets.value(number, -1));
+        if (stream.size < 0)
+            continue;
+        const QByteArrayView cmap = bytes.sliced(stream.at, stream.size);
+        if (cmap.contains("begincmap"))
+            planCMap(cmap, stream.at, edits);
+    }
+    return apply(pdf, edits);
+}
+
+} // namespace PdfText
