@@ -39,7 +39,6 @@ TEST_F(PrintedTextTest, APrintedPdfSearchesAsTheKanjiDrawn)
     data().setValue("stYY", 2027);
     data().setValue("stMM", 2);
     data().setValue("prKind", 1);
-    w->pWork.dropEdits();
 
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
