@@ -6,12 +6,20 @@
 #include "sheet/PageLayout.h"
 #include "sheet/SheetSizes.h"
 
+#include <cmath>
+
 namespace Sheet {
 
 namespace {
 
 constexpr int32_t kHighResolution = 360;
 constexpr int32_t kLowResolution = 72;
+
+// Points to whole millimetres: what the sheets need is rounded up and the
+// room there is rounded down, so that the figures never make a block that
+// does not fit look as though it did.
+int32_t millimetresUp(double points) { return int32_t(std::ceil(points * 25.4 / 72.0 - 1e-9)); }
+int32_t millimetresDown(double points) { return int32_t(std::floor(points * 25.4 / 72.0 + 1e-9)); }
 
 } // namespace
 
@@ -74,6 +82,26 @@ QString pageFileName(const QString& firstFile, int32_t pageNumber)
     }
     // The folder part stays exactly as the user's name had it.
     return firstFile.first(firstFile.size() - file.size()) + name;
+}
+
+PageTooSmall pageTooSmallNotice(const QString& paperName, QSizeF neededPoints, QSizeF printablePoints,
+                                bool turnedFits)
+{
+    const bool wide = printablePoints.width() > printablePoints.height();
+    PageTooSmall notice;
+    notice.message = QStringLiteral("用紙「%1」の印刷できる範囲にシートが収まりません。").arg(paperName);
+    const QString advice = !turnedFits ? QStringLiteral("ページ設定で、より大きな用紙か、より狭い余白を選んでください。")
+                           : wide      ? QStringLiteral("ページ設定で用紙の向きを縦にしてください。")
+                                       : QStringLiteral("ページ設定で用紙の向きを横にしてください。");
+    notice.explanation =
+        QStringLiteral("シートを並べるには幅 %1 mm × 高さ %2 mm が要りますが、印刷できる範囲は幅 %3 mm × 高さ %4 mm "
+                       "です。%5\n印刷を中止しました。")
+            .arg(millimetresUp(neededPoints.width()))
+            .arg(millimetresUp(neededPoints.height()))
+            .arg(millimetresDown(printablePoints.width()))
+            .arg(millimetresDown(printablePoints.height()))
+            .arg(advice);
+    return notice;
 }
 
 } // namespace Sheet

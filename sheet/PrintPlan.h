@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -57,5 +58,17 @@ QString printFileStem(int32_t year, int32_t month);
 // page went to the PDF file `firstFile`: the first page keeps it, later pages
 // are numbered beside it ("name-2.pdf", ...), so no page replaces another.
 QString pageFileName(const QString& firstFile, int32_t pageNumber);
+
+// The notice of a page whose sheets do not fit its printable area: the paper
+// by the name Qt gives it, the block of sheets the page's arrangement makes
+// and the printable area, both in points on paper. `turnedFits` when the
+// same paper turned the other way would hold the sheets: the notice then
+// advises turning it.
+struct PageTooSmall {
+    QString message;
+    QString explanation;
+};
+PageTooSmall pageTooSmallNotice(const QString& paperName, QSizeF neededPoints, QSizeF printablePoints,
+                                bool turnedFits);
 
 } // namespace Sheet

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSize>
+#include <QSizeF>
 #include <QStringList>
 
 namespace {
@@ -27,6 +29,39 @@ namespace {
 const QString kSetupString = QStringLiteral("SetupString");
 
 QString storedSetup() { return Globals::gPrintSetup.value(kSetupString).toString(); }
+
+// The stored page's printable area, in points.
+QSize storedPrintable()
+{
+    return QSize(Conv::asInt32(Globals::gPrintSetup.value(QStringLiteral("Width"))),
+                 Conv::asInt32(Globals::gPrintSetup.value(QStringLiteral("Height"))));
+}
+
+// The measured-width correction of a sheet size; the nominal size where the
+// preferences give none that can be printed at.
+double printScaleOf(int32_t size)
+{
+    const double scale = Sheet::printSheet2scle(size, Globals::gPref, Globals::gSheetW);
+    return scale > 0 ? scale : 1.0;
+}
+
+// The page's sheets would run past its printable area: nothing is printed,
+// and the user is told the paper, what the sheets need and what there is.
+void tellSheetsDoNotFit(const QPrinter& printer, int32_t size, QSize sheet)
+{
+    const QSize area = storedPrintable();
+    const double printScale = printScaleOf(size);
+    const QSizeF needed =
+        QSizeF(Sheet::sheetBlock(size, sheet.width(), sheet.height(), area.width(), area.height())) * printScale;
+    // The printer's margins turn with the paper: turned, the area is the same
+    // area on its side.
+    Sheet::SheetPositions turned{};
+    const bool turnedFits =
+        Sheet::getSheetPos(turned, size, sheet.width(), sheet.height(), area.height(), area.width(), printScale);
+    const Sheet::PageTooSmall notice =
+        Sheet::pageTooSmallNotice(printer.pageLayout().pageSize().name(), needed, QSizeF(area), turnedFits);
+    Globals::gCautionDlg1(notice.message, notice.explanation);
+}
 
 // Later pages that found their numbered name taken went to the next free one:
 // the user is told where, once, after the print.
@@ -54,23 +89,28 @@ void tellCannotWrite(const PrintJob& job)
 
 } // namespace
 
-void Window1::GetSheetPos(Sheet::SheetPositions& positions) const
+bool Window1::GetSheetPos(Sheet::SheetPositions& positions) const
 {
     if (!pDataset || !Canvas1)
-        return;
-    Sheet::getSheetPos(positions, pDataset->i32(DatasetKey::size), Canvas1->width(), Canvas1->height(),
-                       Conv::asInt32(Globals::gPrintSetup.value(QStringLiteral("Width"))),
-                       Conv::asInt32(Globals::gPrintSetup.value(QStringLiteral("Height"))));
+        return false;
+    const int32_t size = pDataset->i32(DatasetKey::size);
+    const QSize area = storedPrintable();
+    return Sheet::getSheetPos(positions, size, Canvas1->width(), Canvas1->height(), area.width(), area.height(),
+                              printScaleOf(size));
 }
 
 void Window1::PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale) const
 {
     if (!pDataset || !Canvas1)
         return;
-    Sheet::printSheet2CL(g, positions, pDataset->i32(DatasetKey::size), pDataset->i32(DatasetKey::cutline),
-                         Canvas1->width(), Canvas1->height(),
-                         Conv::asDouble(Globals::gPrintSetup.value(QStringLiteral("Width"))),
-                         Conv::asDouble(Globals::gPrintSetup.value(QStringLiteral("Height"))), scale);
+    // The guides are drawn in layout points: the printable area in those is
+    // the area on paper over the measured-width correction.
+    const int32_t size = pDataset->i32(DatasetKey::size);
+    const double printScale = printScaleOf(size);
+    const QSize area = storedPrintable();
+    Sheet::printSheet2CL(g, positions, size, pDataset->i32(DatasetKey::cutline), Canvas1->width(),
+                         Canvas1->height(), double(area.width()) / printScale, double(area.height()) / printScale,
+                         scale);
 }
 
 void Window1::PrintSheet()
@@ -114,6 +154,10 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
                                                        Globals::gSheetW);
     if (plan.pageCount == 0)
         return false;
+    if (!GetSheetPos(positions)) {
+        tellSheetsDoNotFit(*printer, pDataset->i32(DatasetKey::size), Canvas1->size());
+        return false;
+    }
     job.prepareNextPage();
     printer->setResolution(plan.resolution);
 
@@ -145,7 +189,6 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     // correction times the painter's own device pixels per point.
     const double scale = Sheet::deviceScale(plan.printScale, printer->resolution());
 
-    GetSheetPos(positions);
     int32_t runningYear = year, runningMonth = month;
     const QList<Sheet::YearMonth> months = Sheet::takePageMonths(runningYear, runningMonth, positions[0][0]);
     SheetSurface g(painter);

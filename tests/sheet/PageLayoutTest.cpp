@@ -5,10 +5,15 @@
 #include "SheetTestSupport.h"
 
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QRect>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -26,6 +31,8 @@ struct PositionCase {
     int32_t printHeight;
     // Count first, then the corners in printing order; rows after them stay 0.
     std::vector<std::pair<int32_t, int32_t>> corners;
+    // Every sheet within the printable area.
+    bool fits = true;
 };
 
 // As Floppy_560x800: the size and the printable area.
@@ -52,6 +59,9 @@ TEST_P(SheetPositionsOnAPage, PlacesEverySheetOfTheSize)
     for (size_t j = 0; j < c.corners.size(); ++j)
         expected[j + 1] = {c.corners[j].first, c.corners[j].second};
     EXPECT_EQ(positions, expected);
+    EXPECT_EQ(Sheet::getSheetPos(positions, c.size, SheetTest::sheetWidth(size), SheetTest::sheetHeight(size),
+                                 c.printWidth, c.printHeight),
+              c.fits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,14 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{0, 559, 806, {{24, 13}, {279, 13}, {24, 273}, {279, 273}, {24, 533}, {279, 533}}},
         // Halving drops the fraction toward zero: 31 gives 15, -1 gives 0, -3 gives -1.
         PositionCase{0, 541, 781, {{15, 0}, {270, 0}, {15, 260}, {270, 260}, {15, 520}, {270, 520}}},
-        PositionCase{0, 509, 777, {{0, -1}, {255, -1}, {0, 259}, {255, 259}, {0, 519}, {255, 519}}},
-        PositionCase{0, 507, 780, {{-1, 0}, {254, 0}, {-1, 260}, {254, 260}, {-1, 520}, {254, 520}}},
+        // Too narrow or too low: the usual place is kept, and the page does not fit.
+        PositionCase{0, 509, 777, {{0, -1}, {255, -1}, {0, 259}, {255, 259}, {0, 519}, {255, 519}}, false},
+        PositionCase{0, 507, 780, {{-1, 0}, {254, 0}, {-1, 260}, {254, 260}, {-1, 520}, {254, 520}}, false},
+        // A wide page turns the block: three across, two down, in reading order.
+        PositionCase{0, 822, 575, {{28, 27}, {283, 27}, {538, 27}, {28, 287}, {283, 287}, {538, 287}}},
         // CD pairs: 20 points in from the left and the top, whatever the area.
         PositionCase{1, 560, 800, {{20, 20}, {20, 385}}}, PositionCase{1, 559, 806, {{20, 20}, {20, 385}}},
         PositionCase{3, 560, 800, {{20, 20}, {20, 360}}}, PositionCase{3, 559, 806, {{20, 20}, {20, 360}}},
         // The 12x14 cm pair is centred vertically, even off the top of a low page.
         PositionCase{2, 560, 800, {{20, 9}, {20, 400}}}, PositionCase{2, 559, 806, {{20, 12}, {20, 403}}},
-        PositionCase{2, 560, 770, {{20, -6}, {20, 385}}},
+        PositionCase{2, 560, 770, {{20, -6}, {20, 385}}, false},
+        // A wide page puts the pair side by side, 20 points in; the 12x14 cm
+        // pair is centred along the pair instead.
+        PositionCase{1, 822, 575, {{20, 20}, {388, 20}}}, PositionCase{3, 822, 575, {{20, 20}, {360, 20}}},
+        PositionCase{2, 822, 575, {{74, 20}, {411, 20}}},
+        // No room for the 20 points: the pair is centred on the area.
+        PositionCase{1, 400, 740, {{16, 5}, {16, 370}}}, PositionCase{1, 752, 500, {{8, 67}, {376, 67}}},
+        // An all but square wide area that holds the pair one above the
+        // other, not side by side.
+        PositionCase{1, 735, 731, {{183, 0}, {183, 365}}},
         // An unknown size is laid out as a 13 cm pair.
         PositionCase{4, 560, 800, {{20, 20}, {20, 385}}}),
     [](const ::testing::TestParamInfo<PositionCase>& test) { return positionName(test.param); });
@@ -191,6 +213,31 @@ TEST(CropMarks, TwoUpPageHasShortRightMarks)
     for (int x : {20, 357}) {
         marks << down(x, 0, 7) << down(x, 793, 800);
     }
+    expectInkExactly(page.draw(), marks);
+}
+
+TEST(CropMarks, WidePagesTurnTheBlockAndItsShortMarks)
+{
+    // Six floppy sheets three across: L = 28, columns at 283 and 538, R = 793;
+    // T = 27, boundary 287, B = 547. Every mark runs to the area's edge.
+    Guides page;
+    page.printWidth = 822;
+    page.printHeight = 575;
+    QList<QRect> marks;
+    for (int y : {27, 287, 547})
+        marks << across(y, 0, 26) << across(y, 795, 822);
+    for (int x : {28, 283, 538, 793})
+        marks << down(x, 0, 25) << down(x, 549, 575);
+    expectInkExactly(page.draw(), marks);
+
+    // A 13 cm pair side by side: L = 20, boundary 388, R = 756; T = 20,
+    // B = 385. The marks below the pair are the short ones now.
+    page.size = 1;
+    marks.clear();
+    for (int y : {20, 385})
+        marks << across(y, 0, 18) << across(y, 758, 822);
+    for (int x : {20, 388, 756})
+        marks << down(x, 0, 18) << down(x, 387, 407);
     expectInkExactly(page.draw(), marks);
 }
 
@@ -330,6 +377,192 @@ TEST(CutGuides, TakeTheColourTheSurfaceHolds)
         const QRgb inkAtCorner = style == 0 ? img.pixel(0, 10) : img.pixel(25, 10);
         EXPECT_EQ(inkAtCorner, page.colour.rgb()) << style;
     }
+}
+
+// ---- Pages of real paper ----
+
+struct PaperCase {
+    int32_t size;
+    QPageSize::PageSizeId paper;
+    QPageLayout::Orientation orientation;
+    // The sheets across and down; 0 x 0 where the page cannot hold them.
+    Sheet::Arrangement arrangement;
+};
+
+std::string paperName(const PaperCase& c)
+{
+    std::string paper = QPageSize::key(c.paper).toStdString();
+    paper.erase(std::remove_if(paper.begin(), paper.end(), [](char ch) { return !std::isalnum(uchar(ch)); }),
+                paper.end());
+    return SheetTest::sizeName(c.size) + "_" + paper +
+           (c.orientation == QPageLayout::Landscape ? "_Landscape" : "_Portrait");
+}
+
+void PrintTo(const PaperCase& c, std::ostream* out) { *out << paperName(c); }
+
+class SheetsOnPaper : public ::testing::TestWithParam<PaperCase> {};
+
+// The printable area of the paper with Qt's own PDF margins, 10 points all round.
+QSize printableArea(const PaperCase& c)
+{
+    return QPageLayout(QPageSize(c.paper), c.orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Point)
+        .paintRectPoints()
+        .size();
+}
+
+TEST_P(SheetsOnPaper, EverySheetAndGuideLiesWithinThePrintableAreaOrThePageIsRefused)
+{
+    const PaperCase& c = GetParam();
+    const QSize area = printableArea(c);
+    const int32_t w = SheetTest::sheetWidth(c.size), h = SheetTest::sheetHeight(c.size);
+    SheetPositions positions{};
+    const bool fits = Sheet::getSheetPos(positions, c.size, w, h, area.width(), area.height());
+    const bool expectFit = c.arrangement.across > 0;
+    ASSERT_EQ(fits, expectFit) << area.width() << "x" << area.height();
+    if (!fits) {
+        // What the notice names as needed is more than the area holds.
+        const QSize block = Sheet::sheetBlock(c.size, w, h, area.width(), area.height());
+        EXPECT_TRUE(block.width() > area.width() || block.height() > area.height());
+        return;
+    }
+
+    // Touching in reading order: left to right, then top to bottom.
+    const int32_t across = c.arrangement.across, count = across * c.arrangement.down;
+    ASSERT_EQ(positions[0][0], count);
+    for (int32_t j = 0; j < count; ++j) {
+        const QRect sheet(positions[j + 1][0], positions[j + 1][1], w, h);
+        EXPECT_EQ(sheet.topLeft(),
+                  QPoint(positions[1][0] + (j % across) * w, positions[1][1] + (j / across) * h)) << "sheet " << j;
+        EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(sheet)) << "sheet " << j;
+    }
+
+    // The guides of each style, drawn on a picture with a 20 pixel border
+    // round the printable area: none of them in the border.
+    constexpr int kBorder = 20;
+    for (const int32_t style : {0, 1, 2}) {
+        QImage img(area.width() + 2 * kBorder + 1, area.height() + 2 * kBorder + 1, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        painter.translate(kBorder, kBorder);
+        SheetSurface g(painter);
+        Sheet::printSheet2CL(&g, positions, c.size, style, w, h, area.width(), area.height(), 1.0);
+        painter.end();
+        int outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const bool inArea = x >= kBorder && x <= kBorder + area.width() && y >= kBorder &&
+                                    y <= kBorder + area.height();
+                outside += !inArea && img.pixel(x, y) != kWhite;
+            }
+        EXPECT_EQ(outside, 0) << "style " << style;
+
+        // Around every sheet: crop marks level with its edges beside the
+        // block, lines along its edges.
+        const auto inked = [&](int x, int y) { return img.pixel(kBorder + x, kBorder + y) != kWhite; };
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t x = positions[j + 1][0], y = positions[j + 1][1];
+            if (style == 0) {
+                EXPECT_TRUE(inked(x, 0) && inked(x + w, 0)) << "marks above sheet " << j;
+                EXPECT_TRUE(inked(0, y) && inked(0, y + h)) << "marks left of sheet " << j;
+            } else {
+                // A dash may miss the exact middle: look at four pixels from it.
+                const auto along = [&](int x0, int y0, int dx, int dy) {
+                    bool any = false;
+                    for (int i = 0; i < 4; ++i)
+                        any = any || inked(x0 + i * dx, y0 + i * dy);
+                    return any;
+                };
+                EXPECT_TRUE(along(x + w / 2, y, 1, 0) && along(x + w / 2, y + h, 1, 0) && along(x, y + h / 2, 0, 1) &&
+                            along(x + w, y + h / 2, 0, 1))
+                    << "lines round sheet " << j << " style " << style;
+            }
+        }
+    }
+}
+
+constexpr auto kPortrait = QPageLayout::Portrait;
+constexpr auto kLandscape = QPageLayout::Landscape;
+constexpr Sheet::Arrangement kNone{0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPaper, SheetsOnPaper,
+    ::testing::Values(
+        // A4, 575 x 822 points to print on.
+        PaperCase{0, QPageSize::A4, kPortrait, {2, 3}}, PaperCase{0, QPageSize::A4, kLandscape, {3, 2}},
+        PaperCase{1, QPageSize::A4, kPortrait, {1, 2}}, PaperCase{1, QPageSize::A4, kLandscape, {2, 1}},
+        PaperCase{2, QPageSize::A4, kPortrait, {1, 2}}, PaperCase{2, QPageSize::A4, kLandscape, {2, 1}},
+        PaperCase{3, QPageSize::A4, kPortrait, {1, 2}}, PaperCase{3, QPageSize::A4, kLandscape, {2, 1}},
+        // Letter, 592 x 772: six floppy sheets (780 down) and the 12x14 cm
+        // pair (782) fit only the wide way.
+        PaperCase{0, QPageSize::Letter, kPortrait, kNone}, PaperCase{0, QPageSize::Letter, kLandscape, {3, 2}},
+        PaperCase{1, QPageSize::Letter, kPortrait, {1, 2}}, PaperCase{1, QPageSize::Letter, kLandscape, {2, 1}},
+        PaperCase{2, QPageSize::Letter, kPortrait, kNone}, PaperCase{2, QPageSize::Letter, kLandscape, {2, 1}},
+        PaperCase{3, QPageSize::Letter, kPortrait, {1, 2}}, PaperCase{3, QPageSize::Letter, kLandscape, {2, 1}},
+        // JIS B5, 496 x 709: no floppy page, no 13 cm pair either way.
+        PaperCase{0, QPageSize::JisB5, kPortrait, kNone}, PaperCase{0, QPageSize::JisB5, kLandscape, kNone},
+        PaperCase{1, QPageSize::JisB5, kPortrait, kNone}, PaperCase{1, QPageSize::JisB5, kLandscape, kNone},
+        PaperCase{2, QPageSize::JisB5, kPortrait, kNone}, PaperCase{2, QPageSize::JisB5, kLandscape, {2, 1}},
+        PaperCase{3, QPageSize::JisB5, kPortrait, {1, 2}}, PaperCase{3, QPageSize::JisB5, kLandscape, {2, 1}},
+        // A5, 400 x 575: too small for any page of sheets.
+        PaperCase{0, QPageSize::A5, kPortrait, kNone}, PaperCase{0, QPageSize::A5, kLandscape, kNone},
+        PaperCase{1, QPageSize::A5, kPortrait, kNone}, PaperCase{1, QPageSize::A5, kLandscape, kNone},
+        PaperCase{2, QPageSize::A5, kPortrait, kNone}, PaperCase{2, QPageSize::A5, kLandscape, kNone},
+        PaperCase{3, QPageSize::A5, kPortrait, kNone}, PaperCase{3, QPageSize::A5, kLandscape, kNone}),
+    [](const ::testing::TestParamInfo<PaperCase>& test) { return paperName(test.param); });
+
+TEST(SheetsOnPaper, TheMeasuredWidthScaleDecidesWhatFits)
+{
+    // Six floppy sheets (510 x 780 points) on a 520 x 800 point area.
+    struct Case {
+        double printScale;
+        bool fits;
+        int32_t left;
+    };
+    const Case cases[] = {
+        // Narrower on paper, or as drawn: the usual centred place, scaled from the corner.
+        {0.99, true, 5},
+        {1.0, true, 5},
+        // 1.5 % wider: the usual place would end at 522.7 points; centred on
+        // the area as it is on paper (512 layout points), it ends at 518.7.
+        {1.015, true, 1},
+        // 520.2 points wide on paper.
+        {1.02, false, 5},
+    };
+    for (const Case& c : cases) {
+        SheetPositions positions{};
+        EXPECT_EQ(Sheet::getSheetPos(positions, 0, 255, 260, 520, 800, c.printScale), c.fits) << c.printScale;
+        EXPECT_EQ(positions[1][0], c.left) << c.printScale;
+        if (c.fits) {
+            EXPECT_LE((positions[2][0] + 255) * c.printScale, 520.0) << c.printScale;
+            EXPECT_LE((positions[6][1] + 260) * c.printScale, 800.0) << c.printScale;
+        }
+    }
+}
+
+TEST(SheetsOnPaper, TheNoticeNamesThePaperTheRoomNeededAndTheRoomThereIs)
+{
+    // Six floppy sheets on JIS B5, upright with 10 point margins.
+    Sheet::PageTooSmall notice =
+        Sheet::pageTooSmallNotice(QStringLiteral("JIS B5"), QSizeF(510, 780), QSizeF(496, 709), false);
+    EXPECT_EQ(notice.message, QStringLiteral("用紙「JIS B5」の印刷できる範囲にシートが収まりません。"));
+    EXPECT_EQ(notice.explanation,
+              QStringLiteral("シートを並べるには幅 180 mm × 高さ 276 mm が要りますが、印刷できる範囲は幅 174 mm × "
+                             "高さ 250 mm です。ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n"
+                             "印刷を中止しました。"));
+
+    // What the sheets need is rounded up and the room down, so that a block
+    // a fraction of a millimetre too large never reads as fitting: 779.9
+    // points is 275.1 mm and 780.5 points 275.3 mm.
+    notice = Sheet::pageTooSmallNotice(QStringLiteral("A4"), QSizeF(510, 780.5), QSizeF(575, 779.9), false);
+    EXPECT_TRUE(notice.explanation.contains(QStringLiteral("高さ 276 mm が要ります"))) << notice.explanation.toStdString();
+    EXPECT_TRUE(notice.explanation.contains(QStringLiteral("高さ 275 mm です"))) << notice.explanation.toStdString();
+
+    // Paper that would hold the sheets turned the other way says so.
+    notice = Sheet::pageTooSmallNotice(QStringLiteral("レター / ANSI A"), QSizeF(510, 780), QSizeF(592, 772), true);
+    EXPECT_EQ(notice.message, QStringLiteral("用紙「レター / ANSI A」の印刷できる範囲にシートが収まりません。"));
+    EXPECT_TRUE(notice.explanation.endsWith(QStringLiteral("ページ設定で用紙の向きを横にしてください。\n印刷を中止しました。")));
+    notice = Sheet::pageTooSmallNotice(QStringLiteral("A5"), QSizeF(736, 365), QSizeF(575, 400), true);
+    EXPECT_TRUE(notice.explanation.contains(QStringLiteral("用紙の向きを縦にしてください。")));
 }
 
 // ---- Print plan ----

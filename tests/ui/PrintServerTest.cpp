@@ -54,14 +54,19 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // The page setup names `queue`, as the page-setup dialog leaves it.
-    static void storePageSetupOn(const QString& queue)
+    // The page setup names `queue`, as the page-setup dialog leaves it. The
+    // queue's printer keeps 36 points free at the top and the bottom of the
+    // paper: six floppy sheets fit an A4 page only the wide way.
+    static void storePageSetupOn(const QString& queue, QPageLayout::Orientation orientation = QPageLayout::Portrait)
     {
         QPrinter printer;
         printer.setPrinterName(queue);
         ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
                                           QMarginsF(20, 20, 20, 20), QPageLayout::Point));
+        // The queue's margins are wider than these: the layout is refused as
+        // a whole, and the orientation is set on its own.
+        printer.setPageOrientation(orientation);
         storePageSetupOf(printer);
     }
 
@@ -134,7 +139,7 @@ TEST_F(PrintServerTest, PagesWithoutADialogGoToThePrinterChosenForTheFirst)
     // The page setup was made on another printer; the user picks this one
     // for the first page, and the second page opens no dialog.
     ASSERT_TRUE(cups.addQueue(kOtherQueue));
-    storePageSetupOn(kOtherQueue);
+    storePageSetupOn(kOtherQueue, QPageLayout::Landscape);
     data().setValue("prKind", 0);
     data().setValue("stYY", 2027);
     data().setValue("stMM", 4);

@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -85,6 +89,16 @@ protected:
         printer.setPageLayout(QPageLayout(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                           QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
                                           QPageLayout::Point));
+        storePageSetupOf(printer);
+    }
+
+    // A page setup of a standard paper, PDF output, 20 point margins.
+    static void storePaper(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+    {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(
+            QPageLayout(QPageSize(paper), orientation, QMarginsF(20, 20, 20, 20), QPageLayout::Point));
         storePageSetupOf(printer);
     }
 
@@ -299,6 +313,75 @@ TEST_F(PrintTest, ALaterPageThatCannotBeWrittenEndsThePrintWithANotice)
     EXPECT_EQ(notice->informativeText, QStringLiteral("印刷を中止しました。"));
     EXPECT_EQ(PdfPages::titles(file(first)), (QStringList{"2014.4", "2014.5"}));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{first});
+}
+
+TEST_F(PrintTest, AWideA4PagePrintsACdPairSideBySideAndWhole)
+{
+    storePaper(QPageSize::A4, QPageLayout::Landscape);
+    ASSERT_EQ(Globals::gPrintSetup.value("Width").toInt(), 802);
+    ASSERT_EQ(Globals::gPrintSetup.value("Height").toInt(), 555);
+    setSize(1);
+    data().setValue("prKind", 1);
+    data().setValue("cutline", 2);
+    linesOnly();
+    // The titles and the day numbers drawn, so that the text shows each
+    // sheet's last week.
+    data().setValue("ymFsize", 14);
+    data().setValue("dayFsize", 9);
+    ASSERT_EQ(printTo("wide.pdf"), 1);
+
+    const QSizeF page = PdfPages::pageSize(file("wide.pdf"));
+    EXPECT_NEAR(page.width(), 842, 1);
+    EXPECT_NEAR(page.height(), 595, 1);
+    const QString text = PdfPages::text(file("wide.pdf"));
+    EXPECT_EQ(PdfPages::titles(file("wide.pdf")), (QStringList{"2014.4", "2014.5"}));
+    // The last days of both months are on the page.
+    EXPECT_TRUE(text.contains(QStringLiteral("30"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("31"))) << text.toStdString();
+
+    // The cut lines, 2 pixels to a point: the pair stands 20 points in from
+    // the printable area's corner (40 from the paper's), April left of May,
+    // both sheets' outlines whole and on the page.
+    const QImage img = PdfPages::render(file("wide.pdf"), 144);
+    ASSERT_FALSE(img.isNull());
+    const auto acrossMiddle = inkRuns(img, (40 + 182) * 2);
+    ASSERT_GE(acrossMiddle.size(), 3);
+    EXPECT_NEAR(acrossMiddle.first().first / 2.0, 40, 1.0);
+    EXPECT_NEAR(acrossMiddle.last().first / 2.0, 40 + 736, 1.0);
+    bool middleLine = false;
+    for (const auto& run : acrossMiddle)
+        middleLine = middleLine || std::abs(run.first / 2.0 - (40 + 368)) <= 1.0;
+    EXPECT_TRUE(middleLine);
+    // Down the middle of each sheet: its top and bottom outline, the bottom
+    // far above the paper's edge.
+    for (const int x : {40 + 184, 40 + 368 + 184}) {
+        QList<int> ink;
+        for (int y = 0; y < img.height(); ++y)
+            if (dark(img, x * 2, y))
+                ink << y;
+        ASSERT_FALSE(ink.isEmpty()) << x;
+        EXPECT_NEAR(ink.first() / 2.0, 40, 1.0) << x;
+        EXPECT_NEAR(ink.last() / 2.0, 40 + 365, 1.0) << x;
+    }
+}
+
+TEST_F(PrintTest, SheetsThePaperCannotHoldAreToldAndNothingIsPrinted)
+{
+    // Six floppy sheets on A5: 380 x 555 points to print on, either way up
+    // too small for 510 x 780.
+    storePaper(QPageSize::A5, QPageLayout::Portrait);
+    Globals::gPref[4] = 1;
+    auto notice = MessageBoxDriver::answer(QStringLiteral("OK"));
+    EXPECT_EQ(printTo("small.pdf"), 0);
+    ASSERT_TRUE(notice->shown);
+    EXPECT_EQ(notice->text, QStringLiteral("用紙「A5」の印刷できる範囲にシートが収まりません。"));
+    EXPECT_EQ(notice->informativeText,
+              QStringLiteral("シートを並べるには幅 180 mm × 高さ 276 mm が要りますが、印刷できる範囲は幅 134 mm × "
+                             "高さ 195 mm です。ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n"
+                             "印刷を中止しました。"));
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(TestEnv::home()).filePath("Morvelin-2014-04.pdf")));
+    EXPECT_FALSE(w->pWork.hasEdits());
 }
 
 // ---- A disk that fills during the print ----
