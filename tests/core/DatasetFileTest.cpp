@@ -451,7 +451,8 @@ TEST(DatasetFileOnDisk, AFileTheUserMayNotReadOrAFolderTheUserMayNotWriteGivesTh
         DatasetFile::LoadFault fault;
         const DatasetFile::LoadResult read = DatasetFile::load(locked, out, startUpPref(), noPicture, nullptr, &fault);
         // Made read-only only now: the folder had to be the user's first.
-        ::chmod(QFile::encodeName(folder).constData(), 0500);
+        if (::chmod(QFile::encodeName(folder).constData(), 0500) != 0)
+            return QStringLiteral("the folder cannot be made read-only");
         int error = 0;
         const bool saved = DatasetFile::save(QDir(folder).filePath(QStringLiteral("new")), march2009(), nullptr, &error);
         return QStringLiteral("%1 %2 %3 %4").arg(int(read)).arg(fault.error).arg(saved).arg(error);
