@@ -41,7 +41,7 @@ QString datasetNotLoaded(const QString& path, DatasetFile::LoadResult result, co
         if (fault.cutShort)
             return QStringLiteral("「%1」は壊れています。\nファイルが途中で切れていて、データセットの全体がありません。")
                 .arg(shown(path));
-        return QStringLiteral("「%1」は壊れています。\nサイズの値がどのサイズのものでもありません。").arg(shown(path));
+        return QStringLiteral("「%1」は壊れています。\nサイズの値が正しくありません。").arg(shown(path));
     case DatasetFile::LoadResult::Loaded:
     case DatasetFile::LoadResult::Missing:
         break;

@@ -905,7 +905,7 @@ TEST_F(DatasetWindowTest, ARowWhoseFileCannotBeReadChangesNothing)
         {"cut short", [&] { QFile f(bad); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write(whole.left(40)); },
          QStringLiteral("「%1」は壊れています。\nファイルが途中で切れていて、データセットの全体がありません。").arg(bad)},
         {"size 7", [&] { saved(QStringLiteral("bad"), {{"size", 7}}); },
-         QStringLiteral("「%1」は壊れています。\nサイズの値がどのサイズのものでもありません。").arg(bad)},
+         QStringLiteral("「%1」は壊れています。\nサイズの値が正しくありません。").arg(bad)},
         {"too large", [&] { QFile f(bad); ASSERT_TRUE(f.open(QIODevice::Append)); f.write(QByteArray(5 << 20, '\0')); },
          QStringLiteral("「%1」はデータセットのファイルにしては大きすぎます。").arg(bad)},
         // Root reads it all the same: for the ordinary user's run only.
