@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsQuit.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -32,6 +33,10 @@ App* App::instance() { return gApp; }
 
 void App::InitApp()
 {
+    // A run killed in the middle of writing a file may have left its
+    // hidden temporary; nobody else will ever take it away.
+    for (const QString& folder : ProgramPaths::ownFolders())
+        FileIO::removeLeftTemporaries(folder);
     InitVal();
     InitColor();
     InitPref();

@@ -42,8 +42,9 @@ public:
     // the report says what came of it.
     SettingsFiles::QuitReport SavePref();
 
-    // The application's opening sequence: InitVal, InitColor, InitPref,
-    // LoadPref, LoadPrintSetup.
+    // The application's opening sequence: the hidden temporaries that killed
+    // writes left in the program's own folders removed, then InitVal,
+    // InitColor, InitPref, LoadPref, LoadPrintSetup.
     void InitApp();
 
     // The closing sequence: the preferences first, then what the main window

@@ -60,13 +60,17 @@ QByteArray encode(const Dataset& dataset)
     return out.bytes();
 }
 
-bool decode(const QByteArray& bytes, Dataset& out, const std::array<int32_t, 51>& pref,
-            const PictureLoader& loadPicture)
+namespace {
+
+enum class Decoded { Whole, CutShort, NoSheetSize };
+
+Decoded decodeInto(const QByteArray& bytes, Dataset& out, const std::array<int32_t, 51>& pref,
+                   const PictureLoader& loadPicture)
 {
     BinaryReader in(bytes);
     QByteArray tag;
     if (!in.readPString(tag))
-        return false;
+        return Decoded::CutShort;
     const bool newest = tag == kTag;
     const bool second = newest || tag == kSecondTag;
     const qsizetype fields = newest ? kNewestFields : second ? kSecondFields : kOldestFields;
@@ -79,20 +83,28 @@ bool decode(const QByteArray& bytes, Dataset& out, const std::array<int32_t, 51>
         QByteArray value;
         const bool ok = keys[i] == DatasetKey::pictPath ? in.readLongBytes(value) : in.readPString(value);
         if (!ok)
-            return false;
+            return Decoded::CutShort;
         read.setValue(keys[i], storedText(value));
     }
     // Only the four sheet sizes have a preview, a grid and a page layout.
     const int32_t size = read.i32(DatasetKey::size);
     if (size < 0 || size >= kSheetSizeCount)
-        return false;
+        return Decoded::NoSheetSize;
     if (!second)
         DatasetDefaults::initDataset2(read, pref);
     if (!newest)
         DatasetDefaults::initDataset3(read);
     read.setPict(loadPicture ? loadPicture(read.text(DatasetKey::pictPath)) : QImage());
     out = std::move(read);
-    return true;
+    return Decoded::Whole;
+}
+
+} // namespace
+
+bool decode(const QByteArray& bytes, Dataset& out, const std::array<int32_t, 51>& pref,
+            const PictureLoader& loadPicture)
+{
+    return decodeInto(bytes, out, pref, loadPicture) == Decoded::Whole;
 }
 
 bool isDatasetContent(const QByteArray& head)
@@ -113,31 +125,46 @@ bool isDatasetFile(const QString& path)
 }
 
 LoadResult load(const QString& path, Dataset& out, const std::array<int32_t, 51>& pref,
-                const PictureLoader& loadPicture, QByteArray* bytesRead)
+                const PictureLoader& loadPicture, QByteArray* bytesRead, LoadFault* fault)
 {
+    LoadFault why;
+    const auto failed = [&](LoadResult result) {
+        if (fault)
+            *fault = why;
+        return result;
+    };
     QByteArray bytes;
-    switch (FileIO::readWhole(path, bytes)) {
+    switch (FileIO::readWhole(path, bytes, FileIO::kMaxSettingsFileBytes, &why.error)) {
     case FileIO::ReadResult::Read:
         break;
     case FileIO::ReadResult::Missing:
         return LoadResult::Missing;
     case FileIO::ReadResult::CannotOpen:
+        return failed(LoadResult::CannotOpen);
     case FileIO::ReadResult::TooLarge:
-        return LoadResult::CannotOpen;
+        why.tooLarge = true;
+        return failed(LoadResult::CannotOpen);
     }
     if (!isDatasetContent(bytes))
         return LoadResult::NotDataset;
-    if (!decode(bytes, out, pref, loadPicture))
-        return LoadResult::Damaged;
+    switch (decodeInto(bytes, out, pref, loadPicture)) {
+    case Decoded::Whole:
+        break;
+    case Decoded::CutShort:
+        why.cutShort = true;
+        return failed(LoadResult::Damaged);
+    case Decoded::NoSheetSize:
+        return failed(LoadResult::Damaged);
+    }
     if (bytesRead)
         *bytesRead = bytes;
     return LoadResult::Loaded;
 }
 
-bool save(const QString& path, const Dataset& dataset, QByteArray* written)
+bool save(const QString& path, const Dataset& dataset, QByteArray* written, int* error)
 {
     const QByteArray bytes = encode(dataset);
-    if (!FileIO::writeWhole(path, bytes))
+    if (!FileIO::writeWhole(path, bytes, FileIO::Access::Private, error))
         return false;
     if (written)
         *written = bytes;

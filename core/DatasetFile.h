@@ -51,15 +51,24 @@ enum class LoadResult {
     Damaged,    // ends before its layout does, or holds no valid sheet size
 };
 
+// What more there is to tell the user of a file that did not load.
+struct LoadFault {
+    int error = 0;         // CannotOpen: why, as FileIO::reasonText tells it
+    bool tooLarge = false; // CannotOpen: larger than any dataset file is
+    bool cutShort = false; // Damaged: it ends before its layout does (else its size is none of the four)
+};
+
 // Reads the file at `path` into `out`; `out` changes only on Loaded, and so
-// does `bytesRead` (when given), which then holds the file's bytes.
+// does `bytesRead` (when given), which then holds the file's bytes. `fault`,
+// when given, receives what went wrong on CannotOpen and Damaged.
 LoadResult load(const QString& path, Dataset& out, const std::array<int32_t, 51>& pref,
-                const PictureLoader& loadPicture, QByteArray* bytesRead = nullptr);
+                const PictureLoader& loadPicture, QByteArray* bytesRead = nullptr, LoadFault* fault = nullptr);
 
 // Replaces the file with the dataset, whole or not at all; false when it
 // could not be written (the old file then stays as it was). `written`, when
-// given, receives the bytes that reached the file, and only then.
-bool save(const QString& path, const Dataset& dataset, QByteArray* written = nullptr);
+// given, receives the bytes that reached the file, and only then; `error`
+// why they did not (FileIO::reasonText).
+bool save(const QString& path, const Dataset& dataset, QByteArray* written = nullptr, int* error = nullptr);
 
 // What is at a dataset's file now, against the bytes a window last read
 // from it or wrote to it. Only the bytes count: a file written again with

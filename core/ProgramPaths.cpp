@@ -6,6 +6,11 @@ namespace ProgramPaths {
 
 QString settingsFolder() { return Folders::settingsFolder(); }
 
+QStringList ownFolders()
+{
+    return {Folders::settingsFolder(), Folders::datasetsFolder(), Folders::recoveryFolder()};
+}
+
 QString preferenceFileIn(const QString& settingsFolder)
 {
     return Folders::child(settingsFolder, QStringLiteral("pref"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the settings files are: ask here for one's path, never build it from
 // the folder and a name elsewhere. The user's own folders, and the program's
@@ -16,6 +17,10 @@ QString settingsFolder();
 QString preferenceFile();  // "pref"
 QString anniversaryFile(); // "anvsy"
 QString pageSetupFile();   // "printSetup"
+
+// The folders the program alone writes in: the settings folder, the
+// datasets folder and the recovery copies' folder.
+QStringList ownFolders();
 
 // The same files, inside a given settings folder.
 QString preferenceFileIn(const QString& settingsFolder);

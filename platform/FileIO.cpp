@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +61,9 @@ bool writeAll(int fd, const QByteArray& bytes)
     }
     return true;
 }
+
+// How many letters or digits end a temporary's name, drawn at random.
+constexpr int kDrawnLetters = 6;
 
 // The file a whole-file write fills before it takes the target's place, in
 // the target's own folder so that the rename that ends the write cannot cross
@@ -144,7 +149,7 @@ private:
         static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         for (int attempt = 0; attempt < 100; ++attempt) {
             QByteArray path = m_stem;
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < kDrawnLetters; ++i)
                 path += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
             if (make(path)) {
                 m_path = path;
@@ -161,7 +166,49 @@ private:
     int m_fd = -1;
 };
 
+// The temporaries' name: "." and the target's name (one byte at least),
+// then "." and the six letters or digits giveName draws.
+bool isTemporaryName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    constexpr size_t kDrawn = kDrawnLetters;
+    if (length < 1 + 1 + 1 + kDrawn || name[0] != '.' || name[length - kDrawn - 1] != '.')
+        return false;
+    return std::all_of(name + length - kDrawn, name + length, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
 } // namespace
+
+int removeLeftTemporaries(const QString& folder)
+{
+    // A write fills its temporary in a moment; one a minute old is no
+    // write's any more.
+    constexpr time_t kAge = 60;
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    const time_t before = ::time(nullptr) - kAge;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_mtime >= before)
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 bool isRegularFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -195,8 +242,11 @@ bool writeWhole(const QString& path, const QByteArray& bytes, Access access, int
     // would let it be replaced.
     if (existed && !S_ISREG(old.st_mode))
         return fail(kNotARegularFile);
-    if (existed && !target.isWritable())
-        return fail(EACCES);
+    // The system's own answer tells a disk mounted read-only (EROFS) from a
+    // file without write permission (EACCES): the user can do something
+    // different about each.
+    if (existed && ::access(QFile::encodeName(target.filePath()).constData(), W_OK) != 0)
+        return fail(errno);
 
     // A new picture to pass on gets the mode any new file gets, which the
     // kernel takes from the umask as the file is made; a replaced one keeps
@@ -238,6 +288,8 @@ QString reasonText(int error)
         return QStringLiteral("フォルダです。");
     case EIO:
         return QStringLiteral("ディスクの読み書きに失敗しました。");
+    case ENAMETOOLONG:
+        return QStringLiteral("名前が長すぎます。");
     case 0:
         return QStringLiteral("原因はわかりません。");
     default:

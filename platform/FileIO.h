@@ -30,6 +30,14 @@ enum class Access { Private, Shared };
 bool writeWhole(const QString& path, const QByteArray& bytes, Access access = Access::Private,
                 int* error = nullptr);
 
+// Removes from `folder` what whole-file writes cut short by a kill left
+// behind: their hidden temporaries, which got their name for the rename the
+// kill came before. Only regular files named exactly as writeWhole names
+// them (".<name>.XXXXXX", six letters or digits) and last written more than
+// a minute ago go; a younger one may be a write still under way, and
+// nothing else in the folder is touched. Gives how many were removed.
+int removeLeftTemporaries(const QString& folder);
+
 // The error of something that is there but is no regular file, where the
 // system has no errno value of its own for it.
 inline constexpr int kNotARegularFile = -1;

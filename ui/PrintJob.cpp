@@ -14,11 +14,36 @@
 
 #include <utility>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // Far beyond any page of sheets, pictures included; the page is read back
 // into memory in one piece.
 constexpr qint64 kMaxPageBytes = qint64(1) << 30;
+
+// Why the page at `path` stopped short. Qt's PDF output drops the error of
+// the write that failed, so the file is made to grow again, as the page
+// would have: what refuses that now (a full disk, a file size limit) is what
+// cut the page short. 0 when it grows after all.
+int whyCutShort(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    static const QByteArray more(64 * 1024, '\0');
+    int error = 0;
+    // A disk may take a few bytes more than the page got before it is full.
+    for (int tries = 0; tries < 64 && error == 0; ++tries) {
+        const ssize_t n = ::write(fd, more.constData(), size_t(more.size()));
+        if (n < 0 && errno != EINTR)
+            error = errno;
+    }
+    ::close(fd);
+    return error;
+}
 
 } // namespace
 
@@ -85,11 +110,16 @@ bool PrintJob::beginPage(QPainter& painter, bool throughDialog)
     // checked before it takes the name.
     auto temp = std::make_unique<QTemporaryFile>(QFileInfo(file).absolutePath()
                                                  + QStringLiteral("/.morvelin-page-XXXXXX.pdf"));
-    if (!temp->open())
+    errno = 0;
+    if (!temp->open()) {
+        m_error = errno;
         return false;
+    }
     temp->close();
     m_printer->setOutputFileName(temp->fileName());
+    errno = 0;
     if (!painter.begin(m_printer.get())) {
+        m_error = errno;
         m_printer->setOutputFileName(file);
         return false;
     }
@@ -107,15 +137,21 @@ bool PrintJob::endPage(QPainter& painter)
     const QString file = std::exchange(m_pageFile, QString());
     m_printer->setOutputFileName(file);
     QByteArray bytes;
-    const bool read = FileIO::readWhole(m_pageTemp->fileName(), bytes, kMaxPageBytes) == FileIO::ReadResult::Read;
-    // Gone before the page is written under its name, so that the disk has
-    // room for the page once, not twice.
-    m_pageTemp.reset();
+    m_error = 0;
+    const bool read =
+        FileIO::readWhole(m_pageTemp->fileName(), bytes, kMaxPageBytes, &m_error) == FileIO::ReadResult::Read;
     // Search and copy in a PDF viewer are to find the kanji drawn, not the
     // radicals Qt names for their glyphs. Every byte keeps its place, so the
     // check below holds for the page as it is written.
-    PdfText::radicalsToIdeographs(bytes);
-    return ended && read && PrintFiles::pdfIsWhole(bytes) && FileIO::writeWhole(file, bytes, FileIO::Access::Shared);
+    if (read)
+        PdfText::radicalsToIdeographs(bytes);
+    const bool whole = ended && read && PrintFiles::pdfIsWhole(bytes);
+    if (read && !whole)
+        m_error = whyCutShort(m_pageTemp->fileName());
+    // Gone before the page is written under its name, so that the disk has
+    // room for the page once, not twice.
+    m_pageTemp.reset();
+    return whole && FileIO::writeWhole(file, bytes, FileIO::Access::Shared, &m_error);
 }
 
 void PrintJob::pageBegun(const QString& file, bool throughDialog)

@@ -44,6 +44,9 @@ public:
 
     // The PDF file the next page is printed into; empty for a printer.
     QString outputFile() const;
+    // Why the last page that beginPage or endPage refused did not reach its
+    // file, as FileIO::reasonText tells it; 0 when the system did not say.
+    int error() const { return m_error; }
 
     // A page that went, without a dialog, to another file than its own number
     // names, because a file of that name was already there.
@@ -66,4 +69,5 @@ private:
     // While a PDF page is open: the file it is for, and the one Qt writes.
     QString m_pageFile;
     std::unique_ptr<QTemporaryFile> m_pageTemp;
+    int m_error = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/DatasetFile.h"
 #include "core/Globals.h"
 #include "platform/Folders.h"
+#include "ui/FileNotices.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,16 +23,28 @@ const QString kCannotOpen = QStringLiteral("ファイルを開けません。");
 
 bool Window1::SaveDataset(const QString& f, QByteArray& written)
 {
-    if (pDataset && DatasetFile::save(f, *pDataset, &written))
+    const QString notSaved = QStringLiteral("保存は行われません。");
+    // The datasets folder, removed while the program runs, comes back for
+    // the file that belongs in it; a folder the user chose elsewhere is left
+    // as it is.
+    Folders::Unmade unmade;
+    if (!DatasetFile::nameInFolder(pFroot, f).isEmpty() && !Folders::isFolder(pFroot)
+        && !Folders::createFolder(pFroot, &unmade)) {
+        Globals::gCautionDlg1(kCannotOpen, Folders::whyUnmade(unmade) + u'\n' + notSaved);
+        return false;
+    }
+    int error = 0;
+    if (pDataset && DatasetFile::save(f, *pDataset, &written, &error))
         return true;
-    Globals::gCautionDlg1(kCannotOpen, QStringLiteral("保存は行われません。"));
+    Globals::gCautionDlg1(kCannotOpen, FileNotices::cannotWrite(f, error) + u'\n' + notSaved);
     return false;
 }
 
 bool Window1::ReadDataset(const QString& f, Dataset& into, QByteArray& bytes)
 {
+    DatasetFile::LoadFault fault;
     const DatasetFile::LoadResult result = DatasetFile::load(
-        f, into, Globals::gPref, [this](const QString& path) { return LoadDatasetPict(path); }, &bytes);
+        f, into, Globals::gPref, [this](const QString& path) { return LoadDatasetPict(path); }, &bytes, &fault);
     if (result == DatasetFile::LoadResult::Loaded)
         return true;
     if (result == DatasetFile::LoadResult::Missing) {
@@ -40,7 +53,7 @@ bool Window1::ReadDataset(const QString& f, Dataset& into, QByteArray& bytes)
         RefreshDatasetList();
         return false;
     }
-    Globals::gCautionDlg1(kCannotOpen, QString());
+    Globals::gCautionDlg1(kCannotOpen, FileNotices::datasetNotLoaded(f, result, fault));
     return false;
 }
 

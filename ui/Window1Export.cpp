@@ -8,6 +8,7 @@
 #include "sheet/PictureExport.h"
 #include "sheet/SheetSurface.h"
 #include "ui/Canvas.h"
+#include "ui/FileNotices.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -51,8 +52,17 @@ void Window1::ExportCanvas1()
         Canvas1_Paint(g);
     }
     const QByteArray bytes = Sheet::encodePicture(picture, path);
+    const QString notSaved = QStringLiteral("保存は行われません。");
+    if (bytes.isEmpty()) {
+        Globals::gCautionDlg1(QStringLiteral("ファイルを開けません。"),
+                              QStringLiteral("「%1」に書き出す画像を作れません。\n").arg(QDir::toNativeSeparators(path))
+                                  + notSaved);
+        return;
+    }
     // A picture is made to be passed on: it is as readable as the user's
     // other files, and it is there whole or not at all.
-    if (bytes.isEmpty() || !FileIO::writeWhole(path, bytes, FileIO::Access::Shared))
-        Globals::gCautionDlg1(QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+    int error = 0;
+    if (!FileIO::writeWhole(path, bytes, FileIO::Access::Shared, &error))
+        Globals::gCautionDlg1(QStringLiteral("ファイルを開けません。"),
+                              FileNotices::cannotWrite(path, error) + u'\n' + notSaved);
 }

@@ -8,6 +8,7 @@
 #include "core/DatasetKeys.h"
 #include "core/Globals.h"
 #include "platform/Conv.h"
+#include "platform/FileIO.h"
 #include "sheet/PageLayout.h"
 #include "sheet/PrintPlan.h"
 #include "sheet/SheetSurface.h"
@@ -84,7 +85,7 @@ void tellCannotWrite(const PrintJob& job)
     const QString file = job.outputFile();
     if (!file.isEmpty())
         Globals::gCautionDlg1(QStringLiteral("「%1」に書き込めません。").arg(QDir::toNativeSeparators(file)),
-                              QStringLiteral("印刷を中止しました。"));
+                              FileIO::reasonText(job.error()) + QStringLiteral("\n印刷を中止しました。"));
 }
 
 } // namespace

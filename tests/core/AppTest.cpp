@@ -4,6 +4,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsQuit.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "support/ModalDialogDriver.h"
 
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -218,6 +221,36 @@ TEST_F(AppPrefTest, AFullDiskAtQuitIsReportedAndTheOldFileStays)
     // Room made again: the same run's quit now stores the preferences.
     EXPECT_EQ(app.SavePref().outcome.kind, SettingsFiles::QuitOutcome::Kind::Saved);
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()), Preferences::encode(Globals::gPref, Globals::gPrefS));
+}
+
+// A run killed while it wrote a file leaves the write's hidden temporary;
+// the next start clears it out of each folder the program alone writes in.
+TEST_F(AppPrefTest, TheStartClearsWhatKilledWritesLeftInTheProgramsFolders)
+{
+    const time_t now = ::time(nullptr);
+    const auto plantAged = [now](const QString& path, time_t age) {
+        TestFiles::plant(path, "left");
+        const struct timeval times[2] = {{now - age, 0}, {now - age, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+    };
+    QStringList old, young;
+    for (const QString& folder : {Folders::settingsFolder(), Folders::datasetsFolder(), Folders::recoveryFolder()}) {
+        ASSERT_TRUE(Folders::createFolder(folder));
+        old << Folders::child(folder, QStringLiteral(".pref.k3J9qZ"));
+        young << Folders::child(folder, QStringLiteral(".pref.x7Yb2W"));
+        plantAged(old.constLast(), 90);
+        plantAged(young.constLast(), 5);
+    }
+    auto seen = MessageBoxDriver::answer(QStringLiteral("OK"), MessageBoxDriver::Action::Click,
+                                         MessageBoxDriver::kUntilStopped);
+    app.InitApp();
+    seen->stopWaiting = true;
+    for (const QString& path : old)
+        EXPECT_FALSE(FileIO::somethingAt(path)) << qPrintable(path);
+    for (const QString& path : young)
+        EXPECT_TRUE(FileIO::somethingAt(path)) << qPrintable(path);
+    QDir(Folders::datasetsFolder()).removeRecursively();
+    QDir(Folders::recoveryFolder()).removeRecursively();
 }
 
 TEST_F(AppPrefTest, AFifoInPlaceOfTheFileIsReportedAndNeverOpened)

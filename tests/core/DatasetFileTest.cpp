@@ -7,6 +7,7 @@
 #include "platform/Conv.h"
 #include "platform/FileIO.h"
 
+#include "support/HostileFiles.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -393,24 +397,72 @@ TEST(DatasetFileOnDisk, WhatIsNoReadableDatasetFileChangesNothing)
     QByteArray cut = DatasetFile::encode(march2009());
     cut.chop(1);
     TestFiles::plant(dir.filePath(QStringLiteral("cut")), cut);
+    Dataset noSize = march2009();
+    noSize.setValue(QStringLiteral("size"), int32_t(7));
+    TestFiles::plant(dir.filePath(QStringLiteral("size 7")), DatasetFile::encode(noSize));
+    QByteArray huge = DatasetFile::encode(march2009());
+    huge.resize(FileIO::kMaxSettingsFileBytes + 1, '\0');
+    TestFiles::plant(dir.filePath(QStringLiteral("huge")), huge);
 
+    // What the user is told of each comes from the fault.
     const struct {
         const char* name;
         DatasetFile::LoadResult result;
+        int error;
+        bool tooLarge;
+        bool cutShort;
     } cases[] = {
-        {"missing", DatasetFile::LoadResult::Missing},
-        {"a folder", DatasetFile::LoadResult::CannotOpen},
-        {"notes.txt", DatasetFile::LoadResult::NotDataset},
-        {"pref", DatasetFile::LoadResult::NotDataset}, // the preferences are no dataset
-        {"empty", DatasetFile::LoadResult::NotDataset},
-        {"cut", DatasetFile::LoadResult::Damaged},
+        {"missing", DatasetFile::LoadResult::Missing, 0, false, false},
+        {"a folder", DatasetFile::LoadResult::CannotOpen, FileIO::kNotARegularFile, false, false},
+        {"huge", DatasetFile::LoadResult::CannotOpen, 0, true, false},
+        {"notes.txt", DatasetFile::LoadResult::NotDataset, 0, false, false},
+        {"pref", DatasetFile::LoadResult::NotDataset, 0, false, false}, // the preferences are no dataset
+        {"empty", DatasetFile::LoadResult::NotDataset, 0, false, false},
+        {"cut", DatasetFile::LoadResult::Damaged, 0, false, true},
+        {"size 7", DatasetFile::LoadResult::Damaged, 0, false, false},
     };
     for (const auto& c : cases) {
         Dataset out = sentinel();
-        EXPECT_EQ(DatasetFile::load(dir.filePath(QLatin1String(c.name)), out, startUpPref(), noPicture), c.result)
+        DatasetFile::LoadFault fault;
+        fault.error = 12345;
+        EXPECT_EQ(DatasetFile::load(dir.filePath(QLatin1String(c.name)), out, startUpPref(), noPicture, nullptr, &fault),
+                  c.result)
             << c.name;
         expectSentinel(out, c.name);
+        if (c.result == DatasetFile::LoadResult::CannotOpen || c.result == DatasetFile::LoadResult::Damaged) {
+            EXPECT_EQ(fault.error, c.error) << c.name;
+            EXPECT_EQ(fault.tooLarge, c.tooLarge) << c.name;
+            EXPECT_EQ(fault.cutShort, c.cutShort) << c.name;
+        }
     }
+}
+
+// Root reads and writes whatever it likes: the user's own rights are tried
+// in a child that has no more.
+TEST(DatasetFileOnDisk, AFileTheUserMayNotReadOrAFolderTheUserMayNotWriteGivesTheReason)
+{
+    const QString folder = folderFor("no-rights");
+    const QString locked = QDir(folder).filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(DatasetFile::save(locked, march2009()));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner));
+    const HostileFiles::OrdinaryUserRun run = HostileFiles::inChildAsOrdinaryUser(folder, [&] {
+        Dataset out = sentinel();
+        DatasetFile::LoadFault fault;
+        const DatasetFile::LoadResult read = DatasetFile::load(locked, out, startUpPref(), noPicture, nullptr, &fault);
+        // Made read-only only now: the folder had to be the user's first.
+        if (::chmod(QFile::encodeName(folder).constData(), 0500) != 0)
+            return QStringLiteral("the folder cannot be made read-only");
+        int error = 0;
+        const bool saved = DatasetFile::save(QDir(folder).filePath(QStringLiteral("new")), march2009(), nullptr, &error);
+        return QStringLiteral("%1 %2 %3 %4").arg(int(read)).arg(fault.error).arg(saved).arg(error);
+    });
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    if (!run.ran)
+        GTEST_SKIP() << "no ordinary user to try the rights as: " << run.whyNot.toStdString();
+    EXPECT_EQ(run.answer,
+              QStringLiteral("%1 %2 0 %3").arg(int(DatasetFile::LoadResult::CannotOpen)).arg(EACCES).arg(EACCES));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("new"))));
 }
 
 TEST(DatasetFileOnDisk, AFailedSaveKeepsTheOldFile)
@@ -419,10 +471,25 @@ TEST(DatasetFileOnDisk, AFailedSaveKeepsTheOldFile)
     const QDir dir(folder);
     QDir().mkpath(dir.filePath(QStringLiteral("taken")));
     Dataset d = march2009();
-    EXPECT_FALSE(DatasetFile::save(dir.filePath(QStringLiteral("taken")), d));
+    int error = 0;
+    EXPECT_FALSE(DatasetFile::save(dir.filePath(QStringLiteral("taken")), d, nullptr, &error));
+    EXPECT_EQ(error, FileIO::kNotARegularFile);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken"))).isDir());
-    EXPECT_FALSE(DatasetFile::save(dir.filePath(QStringLiteral("no such folder/name")), d));
+    EXPECT_FALSE(DatasetFile::save(dir.filePath(QStringLiteral("no such folder/name")), d, nullptr, &error));
+    EXPECT_EQ(error, ENOENT);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("no such folder"))));
+
+    // A full disk: the child's files cannot grow past 64 bytes.
+    const QString old = dir.filePath(QStringLiteral("old"));
+    TestFiles::plant(old, "old bytes");
+    EXPECT_EQ(HostileFiles::inChildWithFileSizeLimit(64, [&] {
+                  int why = 0;
+                  QByteArray written = "untouched";
+                  const bool saved = DatasetFile::save(old, d, &written, &why);
+                  return saved ? 1 : written != "untouched" ? 2 : why == EFBIG ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(TestFiles::bytesOf(old), QByteArray("old bytes"));
 }
 
 TEST(DatasetFileOnDisk, AFileIsAsLeftWhileItHoldsTheBytesReadOrWritten)

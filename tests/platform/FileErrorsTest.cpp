@@ -11,11 +11,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <functional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 
 namespace {
@@ -81,6 +89,122 @@ TEST(WriteErrors, AReadOnlyFileIsRefusedForWantOfPermission)
     EXPECT_EQ(TestFiles::bytesOf(file), QByteArray("old"));
     EXPECT_EQ(FileIO::reasonText(EACCES), QStringLiteral("アクセス権がありません。"));
     QDir(dir).removeRecursively();
+}
+
+// Runs `work` in a child that sees `folder` on a read-only disk: a mount of
+// its own, in a mount namespace of its own, so that nothing outside the child
+// ever sees it. Gives what `work` returned, or, when the system lets no
+// namespace or mount be made, why not (the answer then starts with "-").
+QString onAReadOnlyDisk(const QString& folder, const std::function<int()>& work)
+{
+    const HostileFiles::Detail::ChildResult child = HostileFiles::Detail::inChild([&](int reply) {
+        const auto refuse = [reply](const char* what) {
+            HostileFiles::Detail::writeAll(reply, QByteArray("-") + what + ": " + std::strerror(errno));
+            return 0;
+        };
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        // An ordinary user needs a user namespace of its own to mount anything.
+        if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return refuse("unshare");
+        if (uid != 0) {
+            const auto put = [](const char* file, const QByteArray& text) {
+                QFile f(QString::fromLatin1(file));
+                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+            };
+            if (!put("/proc/self/setgroups", "deny")
+                || !put("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+                || !put("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+                return refuse("user namespace map");
+        }
+        const QByteArray at = QFile::encodeName(folder);
+        // Private first: the read-only mount must not reach the machine's own namespace.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(at.constData(), at.constData(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return refuse("mount");
+        HostileFiles::Detail::writeAll(reply, QByteArray::number(work()));
+        return 0;
+    });
+    return QString::fromUtf8(child.reply);
+}
+
+TEST(WriteErrors, ADiskMountedReadOnlyIsToldAsSuchForANewFileAndAnOldOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString old = dir.filePath(QStringLiteral("old"));
+    TestFiles::plant(old, "old");
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"a file that is there", old},
+        {"a new file", dir.filePath(QStringLiteral("new"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString answer = onAReadOnlyDisk(dir.path(), [&] {
+            int error = 0;
+            return FileIO::writeWhole(c.path, "new", FileIO::Access::Private, &error) ? 0 : error;
+        });
+        if (answer.startsWith(u'-'))
+            GTEST_SKIP() << "no read-only disk of the test's own can be made here: " << answer.mid(1).toStdString();
+        EXPECT_EQ(answer, QString::number(EROFS));
+    }
+    EXPECT_EQ(TestFiles::bytesOf(old), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new"))));
+    EXPECT_EQ(FileIO::reasonText(EROFS), QStringLiteral("読み出し専用のディスクです。"));
+}
+
+// What a killed write left, and what merely looks like it.
+TEST(LeftTemporaries, OnlyTheWritesOwnHiddenNamesOlderThanAMinuteGo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const time_t now = ::time(nullptr);
+    enum Kind { File, Folder, Link };
+    const struct {
+        const char* name;
+        Kind kind;
+        time_t age; // seconds since it was last written
+        bool removed;
+    } cases[] = {
+        {".pref.Ab3xYz", File, 120, true},
+        {".春のカレンダー.000000", File, 3600, true},
+        {"..hidden.zzzzzz", File, 120, true}, // a hidden file's own temporary
+        {".pref.Ab3xYz.", File, 120, false},
+        {".anvsy.Ab3xY", File, 120, false},   // five letters
+        {".anvsy.Ab3xYzq", File, 120, false}, // seven
+        {".anvsy.Ab-xYz", File, 120, false},
+        {"..Ab3xYz", File, 120, false}, // no name before the letters
+        {"pref.Ab3xYz", File, 120, false},
+        {".printSetup.Ab3xYz", File, 30, false}, // a write that may be under way
+        {".printSetup.Qw9rTy", Folder, 120, false},
+        {".printSetup.Lk8mNb", Link, 120, false},
+        {"pref", File, 120, false},
+    };
+    const QDir folder(dir.path());
+    TestFiles::plant(folder.filePath(QStringLiteral("target")), "kept");
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QString::fromUtf8(c.name));
+        if (c.kind == Folder)
+            ASSERT_TRUE(QDir().mkdir(path));
+        else if (c.kind == Link)
+            ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("target")), path));
+        else
+            TestFiles::plant(path, c.name);
+        const struct timeval times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+        ASSERT_EQ(::lutimes(QFile::encodeName(path).constData(), times), 0) << c.name;
+    }
+    int expected = 0;
+    for (const auto& c : cases)
+        expected += c.removed;
+    EXPECT_EQ(FileIO::removeLeftTemporaries(dir.path()), expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(FileIO::somethingAt(folder.filePath(QString::fromUtf8(c.name))), !c.removed) << c.name;
+    EXPECT_EQ(TestFiles::bytesOf(folder.filePath(QStringLiteral("target"))), QByteArray("kept"));
+    EXPECT_EQ(FileIO::removeLeftTemporaries(folder.filePath(QStringLiteral("missing"))), 0);
 }
 
 // A folder cannot be made where something that is no folder stands at its

@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "platform/FileIO.h"
 #include "sheet/PictureExport.h"
+#include "support/HostileFiles.h"
 #include "support/TestFiles.h"
 #include "support/TestImages.h"
 #include "ui/Canvas.h"
@@ -12,7 +14,12 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <memory>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace MainWindowTesting;
 
@@ -198,17 +205,55 @@ TEST_F(ExportTest, CancelWritesNothing)
     EXPECT_FALSE(w->pWork.hasEdits());
 }
 
-TEST_F(ExportTest, AFailedWriteIsReported)
+// The notice names the picture's file and gives the system's reason, in the
+// words every file's failure is told in; nothing is left behind.
+TEST_F(ExportTest, AFailedWriteSaysWhichFileAndWhy)
 {
-    // A folder the dialog can name but where no file can be made, even by root.
-    const QString refused = QStringLiteral("/proc/morvelin-export.png");
-    auto seen = MessageBoxDriver::answer(QStringLiteral("OK"));
-    EXPECT_EQ(exportTo(refused), 1);
-    seen->stopWaiting = true;
-    EXPECT_TRUE(seen->shown);
-    EXPECT_EQ(seen->text, QStringLiteral("ファイルを開けません。"));
-    EXPECT_EQ(seen->informativeText, QStringLiteral("保存は行われません。"));
-    EXPECT_FALSE(QFileInfo::exists(refused));
+    const QString readOnly = file(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const struct {
+        const char* what;
+        QString path;
+        rlim_t fileSizeLimit; // 0: none
+        bool ordinaryUserOnly;
+    } cases[] = {
+        // A folder the dialog can name but where no file can be made, even by root.
+        {"a folder of the system's", QStringLiteral("/proc/morvelin-export.png"), 0, false},
+        {"a full disk", file(QStringLiteral("full.png")), 256, false},
+        {"a folder the user may not write to", readOnly + QStringLiteral("/shut.png"), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ordinaryUserOnly && ::geteuid() == 0) {
+            std::printf("skipped as root, who writes anywhere: %s\n", c.what);
+            continue;
+        }
+        // The reason the one whole-file write gives for this very file.
+        int error = 0;
+        {
+            std::unique_ptr<HostileFiles::FileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit = std::make_unique<HostileFiles::FileSizeLimit>(c.fileSizeLimit);
+            ASSERT_FALSE(FileIO::writeWhole(c.path, QByteArray(1024, 'x'), FileIO::Access::Shared, &error));
+        }
+        auto seen = MessageBoxDriver::answer(QStringLiteral("OK"));
+        {
+            std::unique_ptr<HostileFiles::FileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit = std::make_unique<HostileFiles::FileSizeLimit>(c.fileSizeLimit);
+            EXPECT_EQ(exportTo(c.path), 1);
+        }
+        seen->stopWaiting = true;
+        EXPECT_TRUE(seen->shown);
+        EXPECT_EQ(seen->text, QStringLiteral("ファイルを開けません。"));
+        EXPECT_EQ(seen->informativeText, QStringLiteral("「%1」に書き込めません。\n").arg(c.path)
+                                             + FileIO::reasonText(error) + QStringLiteral("\n保存は行われません。"));
+        EXPECT_FALSE(FileIO::somethingAt(c.path));
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("read-only")});
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace

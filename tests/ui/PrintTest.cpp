@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "PdfPages.h"
 
+#include "platform/FileIO.h"
 #include "support/HostileFiles.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -17,6 +18,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -310,7 +312,7 @@ TEST_F(PrintTest, ALaterPageThatCannotBeWrittenEndsThePrintWithANotice)
     EXPECT_EQ(printTo(first), 1);
     ASSERT_TRUE(notice->shown);
     EXPECT_EQ(notice->text, QStringLiteral("「%1」に書き込めません。").arg(second));
-    EXPECT_EQ(notice->informativeText, QStringLiteral("印刷を中止しました。"));
+    EXPECT_EQ(notice->informativeText, FileIO::reasonText(ENAMETOOLONG) + QStringLiteral("\n印刷を中止しました。"));
     EXPECT_EQ(PdfPages::titles(file(first)), (QStringList{"2014.4", "2014.5"}));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{first});
 }
@@ -421,7 +423,8 @@ protected:
     {
         ASSERT_TRUE(notice.shown);
         EXPECT_EQ(notice.text, QStringLiteral("「%1」に書き込めません。").arg(file));
-        EXPECT_EQ(notice.informativeText, QStringLiteral("印刷を中止しました。"));
+        // Qt's PDF output drops the write's error; the page's own file tells it.
+        EXPECT_EQ(notice.informativeText, FileIO::reasonText(EFBIG) + QStringLiteral("\n印刷を中止しました。"));
     }
 
     static QStringList entries(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
@@ -475,8 +478,27 @@ TEST_F(PrintTest, AJobThatCannotBeginEndsThePrint)
     EXPECT_EQ(print([&](QPrintDialog* dialog, int) { printToFile(dialog, tooLong); }), 1);
     EXPECT_TRUE(notice->shown);
     EXPECT_EQ(notice->text, QStringLiteral("「%1」に書き込めません。").arg(tooLong));
-    EXPECT_EQ(notice->informativeText, QStringLiteral("印刷を中止しました。"));
+    EXPECT_EQ(notice->informativeText, FileIO::reasonText(ENAMETOOLONG) + QStringLiteral("\n印刷を中止しました。"));
     EXPECT_TRUE(QDir(out.path()).isEmpty());
+}
+
+TEST_F(PrintTest, APageIntoAFolderTheUserMayNotWriteToIsToldWithTheReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    Globals::gPref[4] = 0;
+    setSize(1);
+    const QString shut = file(QStringLiteral("shut"));
+    ASSERT_TRUE(QDir().mkpath(shut));
+    ASSERT_TRUE(QFile::setPermissions(shut, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString page = shut + QStringLiteral("/floppy.pdf");
+    auto notice = MessageBoxDriver::answer(QStringLiteral("OK"));
+    EXPECT_EQ(print([&](QPrintDialog* dialog, int) { printToFile(dialog, page); }), 1);
+    QFile::setPermissions(shut, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(notice->shown);
+    EXPECT_EQ(notice->text, QStringLiteral("「%1」に書き込めません。").arg(page));
+    EXPECT_EQ(notice->informativeText, FileIO::reasonText(EACCES) + QStringLiteral("\n印刷を中止しました。"));
+    EXPECT_TRUE(QDir(shut).isEmpty());
 }
 
 TEST_F(PrintTest, AnUnknownSheetSizePrintsNothing)

@@ -7,8 +7,11 @@
 #include "core/DatasetDefaults.h"
 #include "core/DatasetFile.h"
 #include "core/Globals.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "sheet/GridTables.h"
+#include "support/HostileFiles.h"
+#include "support/TestFiles.h"
 #include "support/TestImages.h"
 #include "support/TestMain.h"
 #include "ui/FontFamilies.h"
@@ -28,6 +31,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace MainWindowTesting;
 
@@ -442,12 +451,131 @@ TEST_F(DatasetWindowTest, AFolderInTheFilesPlaceIsToldAndTheEditsStayUnsaved)
     const QList<Shown> shown = drive([&] { ok = w->SaveFile(false); }, {press(QStringLiteral("OK"))});
     ASSERT_EQ(kindsOf(shown), QStringList{"question"});
     EXPECT_EQ(shown[0].text, kCannotOpen);
-    EXPECT_EQ(shown[0].explanation, QStringLiteral("保存は行われません。"));
+    EXPECT_EQ(shown[0].explanation, QStringLiteral("「%1」はファイルではありません。\n保存は行われません。").arg(path));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(w->pWork.hasEdits());
     EXPECT_EQ(w->pWork.path(), path);
     EXPECT_EQ(selectedName(), QStringLiteral("taken"));
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// The notice of a save that did not happen names the file and gives the
+// system's reason, in the words every file's failure is told in; the old
+// file and the edits stay.
+TEST_F(DatasetWindowTest, ASaveThatFailsNamesTheFileAndWhy)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& file)> block;
+        rlim_t fileSizeLimit; // 0: none
+        int error;
+        bool ordinaryUserOnly;
+    } cases[] = {
+        {"a full disk", [](const QString&) {}, 64, EFBIG, false},
+        {"a datasets folder the user may not write to",
+         [this](const QString&) {
+             ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         0, EACCES, true},
+        {"a file the user made read-only",
+         [](const QString& file) { ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner)); }, 0, EACCES,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ordinaryUserOnly && ::geteuid() == 0) {
+            std::printf("skipped as root, who writes anywhere: %s\n", c.what);
+            continue;
+        }
+        const QString path = saved(QStringLiteral("冬"));
+        const QByteArray before = bytesOf(path);
+        w->MakeDatasetList();
+        clickRow(QStringLiteral("冬"));
+        ASSERT_EQ(w->pWork.path(), path);
+        editSize(3);
+        c.block(path);
+
+        bool ok = true;
+        QList<Shown> shown;
+        {
+            std::unique_ptr<HostileFiles::FileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit = std::make_unique<HostileFiles::FileSizeLimit>(c.fileSizeLimit);
+            shown = drive([&] { ok = w->SaveFile(false); }, {press(QStringLiteral("OK"))});
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_EQ(kindsOf(shown), QStringList{"question"});
+        EXPECT_EQ(shown[0].text, kCannotOpen);
+        EXPECT_EQ(shown[0].explanation, QStringLiteral("「%1」に書き込めません。\n").arg(path) + FileIO::reasonText(c.error)
+                                            + QStringLiteral("\n保存は行われません。"));
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(w->pWork.hasEdits());
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("冬")});
+        startAfresh();
+        QFile::remove(path);
+    }
+}
+
+// The datasets folder removed while the program runs comes back at 保存, the
+// user's alone, with the file in it; a folder that cannot be made is named.
+TEST_F(DatasetWindowTest, ADatasetsFolderRemovedWhileTheProgramRunsIsMadeAgainAtSave)
+{
+    const QString path = saved(QStringLiteral("冬"));
+    w->MakeDatasetList();
+    clickRow(QStringLiteral("冬"));
+    ASSERT_EQ(w->pWork.path(), path);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    editSize(2);
+
+    bool ok = false;
+    EXPECT_TRUE(drive([&] { ok = w->SaveFile(false); }, {}).isEmpty());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(bytesOf(path), DatasetFile::encode(data()));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                 | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_EQ(selectedName(), QStringLiteral("冬"));
+
+    // A file where the folder goes: nothing is written, and the file is named.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    TestFiles::plant(folder, "not a folder");
+    editSize(1);
+    const QList<Shown> shown = drive([&] { ok = w->SaveFile(false); }, {press(QStringLiteral("OK"))});
+    ASSERT_EQ(kindsOf(shown), QStringList{"question"});
+    EXPECT_EQ(shown[0].text, kCannotOpen);
+    EXPECT_EQ(shown[0].explanation,
+              QStringLiteral("「%1」はフォルダではありません。\n保存は行われません。").arg(folder));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(w->pWork.hasEdits());
+    EXPECT_EQ(TestFiles::bytesOf(folder), QByteArray("not a folder"));
+    ASSERT_TRUE(QFile::remove(folder));
+}
+
+// Only the program's own folder is made again: a dataset kept in a folder of
+// the user's that has gone is not saved into a folder made up in its place.
+TEST_F(DatasetWindowTest, AFolderOfTheUsersThatHasGoneIsNotMadeAgain)
+{
+    const QString elsewhere = TestEnv::home() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString path = elsewhere + QStringLiteral("/夏");
+    Dataset d;
+    DatasetDefaults::initDataset(d, Globals::gPref, QDate(2021, 5, 1));
+    ASSERT_TRUE(DatasetFile::save(path, d));
+    drive([&] { w->LoadFile(false); }, {typeName(path)});
+    ASSERT_EQ(w->pWork.path(), path);
+    ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+    editSize(2);
+
+    bool ok = true;
+    const QList<Shown> shown = drive([&] { ok = w->SaveFile(false); }, {press(QStringLiteral("OK"))});
+    ASSERT_EQ(kindsOf(shown), QStringList{"question"});
+    EXPECT_EQ(shown[0].explanation, QStringLiteral("「%1」に書き込めません。\n").arg(path) + FileIO::reasonText(ENOENT)
+                                        + QStringLiteral("\n保存は行われません。"));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(FileIO::somethingAt(elsewhere));
 }
 
 TEST_F(DatasetWindowTest, ANameBeginningWithADotIsRefused)
@@ -769,26 +897,41 @@ TEST_F(DatasetWindowTest, ARowWhoseFileCannotBeReadChangesNothing)
     clickRow(QStringLiteral("good"));
     const QByteArray whole = bytesOf(bad);
 
+    // The notice names the file and what is wrong with it.
     const struct {
         const char* what;
         std::function<void()> damage;
+        QString explanation;
+        bool ordinaryUserOnly = false;
     } damages[] = {
-        {"cut short", [&] { QFile f(bad); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write(whole.left(40)); }},
-        {"size 7", [&] { saved(QStringLiteral("bad"), {{"size", 7}}); }},
+        {"cut short", [&] { QFile f(bad); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write(whole.left(40)); },
+         QStringLiteral("「%1」は壊れています。\nファイルが途中で切れていて、データセットの全体がありません。").arg(bad)},
+        {"size 7", [&] { saved(QStringLiteral("bad"), {{"size", 7}}); },
+         QStringLiteral("「%1」は壊れています。\nサイズの値が正しくありません。").arg(bad)},
+        {"too large", [&] { QFile f(bad); ASSERT_TRUE(f.open(QIODevice::Append)); f.write(QByteArray(5 << 20, '\0')); },
+         QStringLiteral("「%1」はデータセットのファイルにしては大きすぎます。").arg(bad)},
+        // Root reads it all the same: for the ordinary user's run only.
+        {"unreadable", [&] { ASSERT_TRUE(QFile::setPermissions(bad, QFileDevice::WriteOwner)); },
+         QStringLiteral("「%1」を読み込めません。\n").arg(bad) + FileIO::reasonText(EACCES), true},
     };
     for (const auto& d : damages) {
         SCOPED_TRACE(d.what);
+        if (d.ordinaryUserOnly && ::geteuid() == 0) {
+            std::printf("skipped as root, who reads any file: %s\n", d.what);
+            continue;
+        }
         clickRow(QStringLiteral("good"));
         d.damage();
         const QList<Shown> shown = clickRow(QStringLiteral("bad"), {press(QStringLiteral("OK"))});
         ASSERT_EQ(kindsOf(shown), QStringList{"question"});
         EXPECT_EQ(shown[0].text, kCannotOpen);
-        EXPECT_EQ(shown[0].explanation, QString());
+        EXPECT_EQ(shown[0].explanation, d.explanation);
         EXPECT_EQ(w->pWork.path(), pathOf("good"));
         EXPECT_EQ(data().text("size"), QStringLiteral("1"));
         EXPECT_EQ(preview(), QSize(368, 365));
         // The row shown selected is the dataset on screen.
         EXPECT_EQ(selectedName(), QStringLiteral("good"));
+        QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         saved(QStringLiteral("bad"), {{"size", 2}});
     }
 }
@@ -873,6 +1016,7 @@ TEST_F(DatasetWindowTest, TheOpenDialogShowsEveryFileAndRefusesForeignOnes)
     ASSERT_EQ(shown[0].filters.size(), 1);
     EXPECT_TRUE(shown[0].filters[0].contains(QLatin1String("(*)"))) << qPrintable(shown[0].filters[0]);
     EXPECT_EQ(shown[1].text, kCannotOpen);
+    EXPECT_EQ(shown[1].explanation, QStringLiteral("「%1」はデータセットのファイルではありません。").arg(foreign));
     EXPECT_EQ(data().text("size"), QStringLiteral("1"));
     EXPECT_EQ(w->pWork.path(), pathOf("mine"));
     EXPECT_TRUE(w->pWork.hasEdits());

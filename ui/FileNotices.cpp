@@ -1,0 +1,52 @@
+#include "ui/FileNotices.h"
+
+#include "platform/FileIO.h"
+
+#include <QDir>
+
+namespace FileNotices {
+
+namespace {
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString notAFile(const QString& path) { return QStringLiteral("「%1」はファイルではありません。").arg(shown(path)); }
+
+} // namespace
+
+QString cannotWrite(const QString& path, int error)
+{
+    if (error == FileIO::kNotARegularFile)
+        return notAFile(path);
+    return QStringLiteral("「%1」に書き込めません。\n").arg(shown(path)) + FileIO::reasonText(error);
+}
+
+QString cannotRead(const QString& path, int error)
+{
+    if (error == FileIO::kNotARegularFile)
+        return notAFile(path);
+    return QStringLiteral("「%1」を読み込めません。\n").arg(shown(path)) + FileIO::reasonText(error);
+}
+
+QString datasetNotLoaded(const QString& path, DatasetFile::LoadResult result, const DatasetFile::LoadFault& fault)
+{
+    switch (result) {
+    case DatasetFile::LoadResult::CannotOpen:
+        if (fault.tooLarge)
+            return QStringLiteral("「%1」はデータセットのファイルにしては大きすぎます。").arg(shown(path));
+        return cannotRead(path, fault.error);
+    case DatasetFile::LoadResult::NotDataset:
+        return QStringLiteral("「%1」はデータセットのファイルではありません。").arg(shown(path));
+    case DatasetFile::LoadResult::Damaged:
+        if (fault.cutShort)
+            return QStringLiteral("「%1」は壊れています。\nファイルが途中で切れていて、データセットの全体がありません。")
+                .arg(shown(path));
+        return QStringLiteral("「%1」は壊れています。\nサイズの値が正しくありません。").arg(shown(path));
+    case DatasetFile::LoadResult::Loaded:
+    case DatasetFile::LoadResult::Missing:
+        break;
+    }
+    return QString();
+}
+
+} // namespace FileNotices
