@@ -14,13 +14,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <optional>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -212,17 +219,30 @@ TEST_F(RecoveryKeeperTest, LeftCopiesComeUnreadableFirstThenNewestFirst)
         return 2;
     });
     ASSERT_EQ(killed.exitCode, -1);
-    ASSERT_EQ(names().filter(QStringLiteral(".lock")).size(), 1);
+    // The lock files no copy goes with.
+    const auto lone = [&] {
+        QStringList found;
+        for (const QString& lock : names().filter(QStringLiteral(".lock"))) {
+            if (!names().contains(lock.chopped(5) + QStringLiteral(".unsaved")))
+                found << lock;
+        }
+        return found;
+    };
+    ASSERT_EQ(lone().size(), 1);
     TestFiles::plant(Folders::child(folder(), QStringLiteral("damaged-by-a-crash.unsaved")), "recovery:1 garbage");
+    TestFiles::plant(Folders::child(folder(), QStringLiteral("from-a-newer-program.unsaved")),
+                     QByteArray("\x0a" "recovery:2" "what a later program writes"));
     RecoveryKeeper next(folder());
     const std::vector<LeftCopy> left = next.claimLeftBehind();
-    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(left.size(), 4u);
     EXPECT_FALSE(left[0].readable);
+    EXPECT_FALSE(left[0].newer);
     EXPECT_EQ(QFileInfo(left[0].file).fileName(), QStringLiteral("damaged-by-a-crash.unsaved"));
-    EXPECT_EQ(left[1].content.path, QStringLiteral("/d/新"));
-    EXPECT_EQ(left[2].content.path, QStringLiteral("/d/古"));
-    // Three locks held now, the lone one cleared.
-    EXPECT_EQ(names().filter(QStringLiteral(".lock")).size(), 3);
+    EXPECT_FALSE(left[1].readable);
+    EXPECT_TRUE(left[1].newer);
+    EXPECT_EQ(left[2].content.path, QStringLiteral("/d/新"));
+    EXPECT_EQ(left[3].content.path, QStringLiteral("/d/古"));
+    EXPECT_TRUE(lone().isEmpty());
 }
 
 TEST_F(RecoveryKeeperTest, ALeftCopyIsTakenOverRemovedOrKeptAside)
@@ -251,22 +271,25 @@ TEST_F(RecoveryKeeperTest, ALeftCopyIsTakenOverRemovedOrKeptAside)
     const QString discarded = leaveOne(2);
     left = run.claimLeftBehind();
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(RecoveryKeeper::discard(std::move(left[0])));
+    EXPECT_TRUE(run.discard(std::move(left[0])));
     EXPECT_FALSE(QFileInfo::exists(discarded));
+    EXPECT_EQ(names().filter(QStringLiteral(".lock")).size(), 1) << "only the run's own lock file stays";
 
-    // Kept aside, byte for byte, under names no run offers again.
-    for (const char* expected : {".damaged", ".damaged-2"}) {
+    // Kept aside, byte for byte, under names no run offers again, numbered
+    // as every file the program keeps aside.
+    for (const char* expected : {".damaged", ".damaged.2", ".damaged.3"}) {
         SCOPED_TRACE(expected);
         const QString file = Folders::child(folder(), QStringLiteral("x.unsaved"));
         TestFiles::plant(file, "not a copy");
         left = run.claimLeftBehind();
         ASSERT_EQ(left.size(), 1u);
-        const QString aside = RecoveryKeeper::keepAside(std::move(left[0]));
+        const QString aside = run.keepAside(std::move(left[0]));
         EXPECT_EQ(aside, Folders::child(folder(), QStringLiteral("x") + QLatin1String(expected)));
         EXPECT_EQ(TestFiles::bytesOf(aside), QByteArray("not a copy"));
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_TRUE(run.claimLeftBehind().empty());
     }
+    EXPECT_EQ(names().filter(QStringLiteral(".lock")).size(), 1);
 }
 
 TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
@@ -312,24 +335,84 @@ TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
     EXPECT_TRUE(run.answer.contains(folder())) << run.answer.toStdString();
 }
 
-TEST_F(RecoveryKeeperTest, ALockThatSaysNotWhoseItIsHoldsItsCopyOnlyForAMoment)
+TEST_F(RecoveryKeeperTest, ALockFileNobodyHoldsLeavesItsCopyWhateverItSays)
 {
-    // A power cut while a run made its lock leaves one that names no run.
-    {
-        RecoveryKeeper ended(folder());
-        ASSERT_TRUE(ended.keep(aCopy(QString(), 2, kWhen)));
+    // What a lock file says of its run (a process id, which in a container
+    // every run shares; a host; a machine) decides nothing: only whether a
+    // live process holds its lock.
+    const QByteArray liveHere = QByteArray::number(qint64(::getpid())) + "\nmorvelin\n"
+                                + QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n";
+    const struct {
+        const char* what;
+        std::optional<QByteArray> says; // none: no lock file at all
+    } cases[] = {
+        {"empty, as a power cut leaves it", QByteArray()},
+        {"naming this very process on this host", liveHere},
+        {"naming process 1 on another machine", QByteArrayLiteral("1\nmorvelin\nelsewhere\n0123456789abcdef\n")},
+        {"no lock file", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        QString copy;
+        {
+            RecoveryKeeper ended(folder());
+            ASSERT_TRUE(ended.keep(aCopy(QStringLiteral("/d/春"), 2, kWhen)));
+            copy = ended.file();
+        }
+        const QString lock = copy.chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock");
+        ASSERT_TRUE(QFile::remove(lock));
+        if (c.says)
+            TestFiles::plant(lock, *c.says);
+        RecoveryKeeper next(folder());
+        const std::vector<LeftCopy> left = next.claimLeftBehind();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].readable);
+        // Held now, also where the file had to be made.
+        RecoveryKeeper third(folder());
+        EXPECT_TRUE(third.claimLeftBehind().empty());
     }
-    const QString copy = names().filter(QStringLiteral(".unsaved")).value(0);
-    const QString lock = Folders::child(folder(), copy.chopped(8) + QStringLiteral(".lock"));
-    TestFiles::plant(lock, QByteArray());
-    RecoveryKeeper next(folder());
-    EXPECT_TRUE(next.claimLeftBehind().empty()) << "a run may be writing its lock this moment";
+}
 
-    QFile old(lock);
-    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
-    old.close();
+TEST_F(RecoveryKeeperTest, ACopyIsHeldExactlyWhileItsRunLives)
+{
+    // The run, a process of its own, keeps a copy, starts a program that
+    // outlives it, and waits to be killed.
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        RecoveryKeeper keeper(folder());
+        pid_t started = 0;
+        char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
+        if (!keeper.keep(aCopy(QStringLiteral("/d/夏"), 1, kWhen))
+            || ::posix_spawn(&started, "/bin/sleep", nullptr, nullptr, argv, environ) != 0
+            || ::write(ready[1], &started, sizeof started) != ssize_t(sizeof started))
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    pid_t started = 0;
+    const bool heard = ::read(ready[0], &started, sizeof started) == ssize_t(sizeof started);
+    ::close(ready[0]);
+    const auto end = [](pid_t pid, bool ours) {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        return !ours || (::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status));
+    };
+    RecoveryKeeper next(folder());
+    const bool heldWhileAlive = next.claimLeftBehind().empty();
+    const bool killed = end(run, true);
+    // Killed outright: the copy is left, though the program it started lives on.
     const std::vector<LeftCopy> left = next.claimLeftBehind();
+    if (heard)
+        end(started, false);
+    ASSERT_TRUE(heard) << "the run kept no copy";
+    ASSERT_TRUE(killed);
+    EXPECT_TRUE(heldWhileAlive);
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(left[0].readable);
+    ASSERT_TRUE(left[0].readable);
+    expectSame(left[0].content, aCopy(QStringLiteral("/d/夏"), 1, kWhen));
 }
