@@ -304,18 +304,21 @@ TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
     }
     ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("状態"))));
 
-    // A full disk: the copy written before stays whole.
+    // A full disk: the copy written before stays whole; the first copy of
+    // a run says which file and why as well as any later one.
     RecoveryKeeper keeper(folder());
     ASSERT_TRUE(keeper.keep(aCopy(QString(), 1, kWhen)));
     const QByteArray before = TestFiles::bytesOf(keeper.file());
-    const int full = HostileFiles::inChildWithFileSizeLimit(16, [&] {
+    const auto saysWhy = [](RecoveryKeeper& k, int32_t size) {
         QString why;
-        return !keeper.keep(aCopy(QStringLiteral("/d/冬"), 2, kWhen.addSecs(5)), &why)
-                       && why.contains(QFileInfo(keeper.file()).fileName())
-                   ? 0
-                   : 1;
-    });
-    EXPECT_EQ(full, 0);
+        return !k.keep(aCopy(QStringLiteral("/d/冬"), size, kWhen.addSecs(5)), &why)
+            && why.contains(QFileInfo(k.file()).fileName()) && why.contains(FileIO::reasonText(EFBIG));
+    };
+    EXPECT_EQ(HostileFiles::inChildWithFileSizeLimit(16, [&] { return saysWhy(keeper, 2) ? 0 : 1; }), 0);
+    EXPECT_EQ(HostileFiles::inChildWithFileSizeLimit(16, [&] {
+                  RecoveryKeeper first(folder());
+                  return saysWhy(first, 3) ? 0 : 1;
+              }), 0);
     EXPECT_EQ(TestFiles::bytesOf(keeper.file()), before);
 
     // A folder the user may not write to.
@@ -333,6 +336,7 @@ TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
         GTEST_SKIP() << run.whyNot.toStdString();
     EXPECT_NE(run.answer, QStringLiteral("written"));
     EXPECT_TRUE(run.answer.contains(folder())) << run.answer.toStdString();
+    EXPECT_TRUE(run.answer.contains(FileIO::reasonText(EACCES))) << run.answer.toStdString();
 }
 
 TEST_F(RecoveryKeeperTest, ALockFileNobodyHoldsLeavesItsCopyWhateverItSays)
@@ -415,4 +419,148 @@ TEST_F(RecoveryKeeperTest, ACopyIsHeldExactlyWhileItsRunLives)
     ASSERT_EQ(left.size(), 1u);
     ASSERT_TRUE(left[0].readable);
     expectSame(left[0].content, aCopy(QStringLiteral("/d/夏"), 1, kWhen));
+}
+
+TEST_F(RecoveryKeeperTest, AFolderRemovedWhileTheRunGoesOnIsMadeAgainAndHeld)
+{
+    RecoveryKeeper run(folder());
+    ASSERT_TRUE(run.keep(aCopy(QString(), 1, kWhen)));
+    const QString file = run.file();
+    const QString lock = file.chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock");
+    RecoveryKeeper other(folder());
+
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("状態"))).removeRecursively());
+    ASSERT_TRUE(run.keep(aCopy(QString(), 2, kWhen)));
+    EXPECT_EQ(run.file(), file);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("状態"))), mode_t(0700));
+    EXPECT_EQ(modeOf(folder()), mode_t(0700));
+    RecoveryCopy::Content read;
+    ASSERT_TRUE(RecoveryCopy::decode(TestFiles::bytesOf(file), read));
+    expectSame(read, aCopy(QString(), 2, kWhen));
+    EXPECT_TRUE(other.claimLeftBehind().empty()) << "the run holds its lock in the new folder";
+
+    // Only the lock file removed, by a clean-up of the folder.
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(run.keep(aCopy(QString(), 3, kWhen)));
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    EXPECT_TRUE(other.claimLeftBehind().empty());
+}
+
+TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
+{
+    const auto tagged = [](const QByteArray& tag) { return char(tag.size()) + tag + QByteArray("and what follows"); };
+    const struct {
+        const char* tag;
+        bool newer;
+    } tags[] = {
+        {"recovery:2", true},   {"recovery:10", true}, {"recovery:1", false},  {"recovery:0", false},
+        {"recovery:", false},   {"recovery:2x", false}, {"recovery:+2", false}, {"recovery: 2", false},
+        {"Recovery:2", false},  {"ver:3", false},
+    };
+    for (const auto& t : tags)
+        EXPECT_EQ(RecoveryCopy::isNewerFormat(tagged(t.tag)), t.newer) << t.tag;
+
+    const QString later = Folders::child(folder(), QStringLiteral("later.unsaved"));
+    const QByteArray bytes = tagged("recovery:2");
+    ASSERT_TRUE(Folders::createFolder(folder()));
+    TestFiles::plant(later, bytes);
+    RecoveryKeeper run(folder());
+    {
+        const std::vector<LeftCopy> left = run.claimLeftBehind();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].newer);
+        EXPECT_FALSE(left[0].readable);
+    }
+    EXPECT_EQ(TestFiles::bytesOf(later), bytes);
+    EXPECT_EQ(names().filter(QStringLiteral(".unsaved")), QStringList{QStringLiteral("later.unsaved")});
+    EXPECT_TRUE(run.claimLeftBehind().empty()) << "told once a run";
+    RecoveryKeeper next(folder());
+    EXPECT_EQ(next.claimLeftBehind().size(), 1u);
+}
+
+TEST_F(RecoveryKeeperTest, ARunOnAFileSystemThatTakesNoLocksStillKeepsAndFindsCopies)
+{
+    {
+        RecoveryKeeper ended(folder());
+        ASSERT_TRUE(ended.keep(aCopy(QStringLiteral("/d/春"), 1, kWhen)));
+        EXPECT_FALSE(ended.locksRefused());
+    }
+    const HostileFiles::ChildAnswer run = HostileFiles::inChildWithoutFileLocks([&] {
+        RecoveryKeeper keeper(folder());
+        QStringList said;
+        const std::vector<LeftCopy> left = keeper.claimLeftBehind();
+        said << QStringLiteral("offered %1").arg(left.size());
+        if (!left.empty() && left[0].readable)
+            said << left[0].content.path;
+        said << (keeper.keep(aCopy(QString(), 2, kWhen)) ? QStringLiteral("kept") : QStringLiteral("not kept"));
+        said << (QFileInfo::exists(keeper.file()) ? QStringLiteral("on disk") : QStringLiteral("not on disk"));
+        said << (keeper.locksRefused() ? QStringLiteral("refused") : QStringLiteral("locked"));
+        return said.join(QLatin1Char(' '));
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot.toStdString();
+    EXPECT_EQ(run.answer, QStringLiteral("offered 1 /d/春 kept on disk refused"));
+}
+
+TEST_F(RecoveryKeeperTest, CopiesInAFolderNothingCanBeWrittenToAreOfferedAndRemovalIsRetried)
+{
+    // Two runs ended: one left its lock file, the other none.
+    QString withLock, withoutLock;
+    {
+        RecoveryKeeper a(folder());
+        RecoveryKeeper b(folder());
+        ASSERT_TRUE(a.keep(aCopy(QStringLiteral("/d/a"), 1, kWhen)));
+        ASSERT_TRUE(b.keep(aCopy(QStringLiteral("/d/b"), 2, kWhen.addSecs(1))));
+        withLock = a.file();
+        withoutLock = b.file();
+    }
+    ASSERT_TRUE(QFile::remove(withoutLock.chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock")));
+
+    // A full disk: nothing needs writing to tell or to remove.
+    EXPECT_EQ(HostileFiles::inChildWithFileSizeLimit(0, [&] {
+                  RecoveryKeeper run(folder());
+                  std::vector<LeftCopy> left = run.claimLeftBehind();
+                  return left.size() == 2 && left[0].readable && left[1].readable ? 0 : 1;
+              }), 0);
+
+    const QString state = dir.filePath(QStringLiteral("状態"));
+    const auto rights = [&](const QString& path, QFileDevice::Permissions p) { return QFile::setPermissions(path, p); };
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const HostileFiles::OrdinaryUserRun run = HostileFiles::inChildAsOrdinaryUser(state, [&] {
+        QStringList said;
+        const auto check = [&](bool ok, const char* what) {
+            if (!ok)
+                said << QString::fromLatin1(what);
+        };
+        RecoveryKeeper keeper(folder());
+        check(keeper.keep(aCopy(QString(), 5, kWhen)), "the run's copy written");
+        // A read-only folder, and a lock file its user may only read.
+        check(rights(withLock.chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock"), QFileDevice::ReadOwner)
+                  && rights(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner),
+              "rights taken");
+        const QStringList before = names();
+        {
+            std::vector<LeftCopy> left = keeper.claimLeftBehind();
+            check(left.size() == 2 && left[0].readable && left[1].readable, "both offered");
+            if (left.size() == 2) {
+                int error = 0;
+                check(!keeper.discard(std::move(left[1]), &error) && error == EACCES, "removal refused");
+                check(keeper.keepAside(std::move(left[0])).isEmpty(), "renaming refused");
+            }
+        }
+        check(keeper.claimLeftBehind().empty(), "not given again in this run");
+        // The run's own copy, of edits saved since: kept until it can go.
+        int error = 0;
+        check(!keeper.drop(&error) && error == EACCES && QFileInfo::exists(keeper.file()), "drop refused");
+        RecoveryKeeper later(folder());
+        check(later.claimLeftBehind().size() == 2, "a later run is offered both, not the live one's");
+        check(names() == before, "nothing made or removed");
+        rights(folder(), open);
+        check(keeper.drop() && !QFileInfo::exists(keeper.file()), "dropped once it can be");
+        return said.join(QStringLiteral(", "));
+    });
+    rights(folder(), open);
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot.toStdString();
+    EXPECT_EQ(run.answer, QString());
 }
