@@ -248,25 +248,33 @@ struct ChildAnswer {
     QString whyNot; // when it did not run
 };
 
-// Runs `work` in a forked child in which every flock(2) fails with ENOLCK,
-// as it does on a file system that takes no locks (NFS without its lock
-// service): the kernel itself refuses, through a seccomp filter the child
-// puts on itself. The work's answer comes back through a pipe; whyNot says
-// why when the kernel lets the child set no such filter.
+// From now on, every flock(2) of this process (and of any it starts) fails
+// with ENOLCK, as it does on a file system that takes no locks (NFS without
+// its lock service): the kernel itself refuses, through a seccomp filter.
+// For a child process only: it cannot be undone. Empty when it holds, else
+// why the kernel allows no such filter.
+inline QByteArray refuseFileLocks()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return QByteArray("cannot filter the process's system calls: ") + std::strerror(errno);
+    return QByteArray();
+}
+
+// Runs `work` in a forked child whose file locks are refused
+// (refuseFileLocks). The work's answer comes back through a pipe; whyNot
+// says why when the child could not refuse them.
 inline ChildAnswer inChildWithoutFileLocks(const std::function<QString()>& work)
 {
     const Detail::ChildResult child = Detail::inChild([&](int reply) {
-        struct sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            Detail::writeAll(reply, QByteArray("0cannot filter the child's system calls: ") + std::strerror(errno));
-        else
-            Detail::writeAll(reply, "1" + work().toUtf8());
+        const QByteArray whyNot = refuseFileLocks();
+        Detail::writeAll(reply, whyNot.isEmpty() ? "1" + work().toUtf8() : "0" + whyNot);
         return 0;
     });
     ChildAnswer run;
