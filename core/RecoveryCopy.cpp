@@ -159,7 +159,7 @@ bool RecoveryKeeper::holdLock(QString* why)
         }
     }
     if (why)
-        *why = QStringLiteral("「%1」を作れません。\n").arg(shown(m_folder)) + FileIO::reasonText(EWOULDBLOCK);
+        *why = QStringLiteral("「%1」に控えを作れません。\nほかのプログラムが同じ名前を使っています。").arg(shown(m_folder));
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/RecoveryCopy.h"
 #include "platform/EndSignals.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "sheet/JapaneseFont.h"
 #include "ui/Window1.h"
@@ -511,20 +512,21 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
         std::function<void()> block;
         rlim_t fileSizeLimit; // 0: none
         bool ordinaryUserOnly;
+        QString why;          // what the explanation says, the first copy's too
     } cases[] = {
         {"a file where the recovery folder goes",
          [] {
              ASSERT_TRUE(Folders::createFolder(Folders::stateFolder()));
              TestFiles::plant(Folders::recoveryFolder(), "in the way");
          },
-         0, false},
-        {"a full disk", [] {}, 64, false},
+         0, false, QStringLiteral("「%1」はフォルダではありません。").arg(Folders::recoveryFolder())},
+        {"a full disk", [] {}, 64, false, FileIO::reasonText(EFBIG)},
         {"a recovery folder the user may not write to",
          [] {
              ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
              ASSERT_TRUE(QFile::setPermissions(Folders::recoveryFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
          },
-         0, true},
+         0, true, FileIO::reasonText(EACCES)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -550,6 +552,7 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
         ASSERT_EQ(boxes.said.size(), 1) << boxes.said.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(boxes.said[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。 / ")))
             << boxes.said[0].toStdString();
+        EXPECT_TRUE(boxes.said[0].contains(c.why)) << boxes.said[0].toStdString();
         // The edits are the window's still.
         EXPECT_EQ(sizeOf(*w), 3);
         EXPECT_TRUE(w->pWork.hasEdits());
