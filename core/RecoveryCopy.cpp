@@ -1,6 +1,7 @@
 #include "core/RecoveryCopy.h"
 
 #include "core/DatasetFile.h"
+#include "core/KeptNames.h"
 #include "platform/BinaryStream.h"
 #include "platform/Folders.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLockFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -18,36 +18,34 @@
 
 namespace {
 
-const QByteArray kTag = QByteArrayLiteral("recovery:1");
+// The format this program writes and reads; a later one is left for the
+// program that wrote it.
+constexpr int kFormat = 1;
+const QByteArray kTagHead = QByteArrayLiteral("recovery:");
+const QByteArray kTag = kTagHead + QByteArray::number(kFormat);
 const QString kCopySuffix = QStringLiteral(".unsaved");
 const QString kLockSuffix = QStringLiteral(".lock");
-const QString kAsideSuffix = QStringLiteral(".damaged");
 
 QString copyFile(const QString& folder, const QString& id) { return Folders::child(folder, id + kCopySuffix); }
 QString lockFile(const QString& folder, const QString& id) { return Folders::child(folder, id + kLockSuffix); }
 
-// Held only when the run that made it has ended; never taken over by age,
-// however long a run has had its copy.
-std::unique_ptr<QLockFile> heldLock(const QString& path)
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Enough of a copy to read its tag.
+QByteArray headOf(const QString& path)
 {
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    // A lock that does not say whose it is (cut short by a power cut) would
-    // keep its copy from every run for ever; one that has said nothing for a
-    // while is no run's that is still making it.
-    const QFileInfo info(path);
-    qint64 pid = 0;
-    QString host, program;
-    if (lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&pid, &host, &program)
-        && info.lastModified().secsTo(QDateTime::currentDateTime()) > 60 && lock->removeStaleLockFile()
-        && lock->tryLock(0))
-        return lock;
-    return nullptr;
+    QFile file(path);
+    return FileIO::openForReading(file) == FileIO::OpenResult::Opened ? file.read(256) : QByteArray();
 }
 
-QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+// A lock file whose copy has gone is no use to anyone: removed while it is
+// held, so that no run can be taking it for a copy at the same time.
+void clearLock(FileLock& lock, const QString& path)
+{
+    if (lock.held() && lock.isAt(path))
+        ::unlink(QFile::encodeName(path).constData());
+    lock.release();
+}
 
 } // namespace
 
@@ -88,6 +86,19 @@ bool decode(const QByteArray& bytes, Content& out)
     return true;
 }
 
+bool isNewerFormat(const QByteArray& head)
+{
+    BinaryReader in(head);
+    QByteArray tag;
+    if (!in.readPString(tag) || !tag.startsWith(kTagHead))
+        return false;
+    const QByteArray number = tag.mid(kTagHead.size());
+    bool ok = false;
+    const int format = number.toInt(&ok);
+    return ok && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })
+        && format > kFormat;
+}
+
 } // namespace RecoveryCopy
 
 LeftCopy::LeftCopy() = default;
@@ -100,34 +111,61 @@ RecoveryKeeper::RecoveryKeeper(const QString& folder)
 {
 }
 
-RecoveryKeeper::~RecoveryKeeper() = default;
+RecoveryKeeper::~RecoveryKeeper()
+{
+    // A run whose edits were saved leaves nothing behind.
+    if (!m_hasCopy && !m_id.isEmpty())
+        clearLock(m_lock, lockFile(m_folder, m_id));
+}
 
 QString RecoveryKeeper::file() const { return m_id.isEmpty() ? QString() : copyFile(m_folder, m_id); }
 
-bool RecoveryKeeper::takeLock(QString* why)
+bool RecoveryKeeper::holdLock(QString* why)
 {
-    if (m_lock)
-        return true;
+    // The folder may have been removed while the run went on.
     Folders::Unmade unmade;
     if (!Folders::createFolder(m_folder, &unmade)) {
         if (why)
             *why = Folders::whyUnmade(unmade);
         return false;
     }
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_lock = heldLock(lockFile(m_folder, id));
-    if (!m_lock) {
-        if (why)
-            *why = QStringLiteral("「%1」に書き込めません。").arg(shown(m_folder));
-        return false;
+    if (!m_id.isEmpty() && m_lock.held() && m_lock.isAt(lockFile(m_folder, m_id)))
+        return true;
+    // The lock file comes before the copy's first write: no other run ever
+    // sees this run's copy without it.
+    QString id = m_id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : m_id;
+    for (int tries = 0; tries < 3; ++tries) {
+        const QString lock = lockFile(m_folder, id);
+        switch (m_lock.take(lock, true)) {
+        case FileLock::Outcome::Refused:
+            m_locksRefused = true;
+            [[fallthrough]];
+        case FileLock::Outcome::Taken:
+            if (id != m_id)
+                m_hasCopy = false;
+            m_id = id;
+            return true;
+        case FileLock::Outcome::HeldElsewhere:
+            // Another run holds the name: it took this run's copy for a left
+            // one when its lock file had gone, or clears a lock file that
+            // was just made. A name of its own then.
+            id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            break;
+        case FileLock::Outcome::NoFile:
+        case FileLock::Outcome::CannotOpen:
+            if (why)
+                *why = QStringLiteral("「%1」を作れません。\n").arg(shown(lock)) + FileIO::reasonText(m_lock.error());
+            return false;
+        }
     }
-    m_id = id;
-    return true;
+    if (why)
+        *why = QStringLiteral("「%1」に控えを作れません。\nほかのプログラムが同じ名前を使っています。").arg(shown(m_folder));
+    return false;
 }
 
 bool RecoveryKeeper::keep(const RecoveryCopy::Content& content, QString* why)
 {
-    if (!takeLock(why))
+    if (!holdLock(why))
         return false;
     int error = 0;
     if (!FileIO::writeWhole(file(), RecoveryCopy::encode(content), FileIO::Access::Private, &error)) {
@@ -139,12 +177,17 @@ bool RecoveryKeeper::keep(const RecoveryCopy::Content& content, QString* why)
     return true;
 }
 
-void RecoveryKeeper::drop()
+bool RecoveryKeeper::drop(int* error)
 {
     if (!m_hasCopy)
-        return;
-    QFile::remove(file());
+        return true;
+    if (::unlink(QFile::encodeName(file()).constData()) != 0 && errno != ENOENT) {
+        if (error)
+            *error = errno;
+        return false;
+    }
     m_hasCopy = false;
+    return true;
 }
 
 std::vector<LeftCopy> RecoveryKeeper::claimLeftBehind()
@@ -155,31 +198,53 @@ std::vector<LeftCopy> RecoveryKeeper::claimLeftBehind()
         if (item.directory || !item.name.endsWith(kCopySuffix))
             continue;
         const QString id = item.name.chopped(kCopySuffix.size());
-        if (id.isEmpty() || id == m_id)
-            continue;
-        std::unique_ptr<QLockFile> lock = heldLock(lockFile(m_folder, id));
-        if (!lock)
+        if (id.isEmpty() || id == m_id || m_passedOver.contains(id))
             continue;
         LeftCopy copy;
         copy.file = item.path;
         copy.m_id = id;
-        copy.m_lock = std::move(lock);
+        // Made when it is missing, so that no two runs take the copy at
+        // once; where it cannot be made, or opened at all, nobody holds it.
+        const QString lock = lockFile(m_folder, id);
+        switch (copy.m_lock.take(lock, true)) {
+        case FileLock::Outcome::HeldElsewhere:
+            continue;
+        case FileLock::Outcome::Refused:
+            m_locksRefused = true;
+            break;
+        case FileLock::Outcome::Taken:
+        case FileLock::Outcome::NoFile:
+        case FileLock::Outcome::CannotOpen:
+            break;
+        }
         QByteArray bytes;
-        copy.readable = FileIO::readWhole(item.path, bytes, RecoveryCopy::kMaxBytes) == FileIO::ReadResult::Read
-                        && RecoveryCopy::decode(bytes, copy.content);
+        const FileIO::ReadResult read = FileIO::readWhole(item.path, bytes, RecoveryCopy::kMaxBytes);
+        if (read == FileIO::ReadResult::Missing) {
+            // Taken, removed or kept aside by another run since the listing.
+            clearLock(copy.m_lock, lock);
+            continue;
+        }
+        copy.readable = read == FileIO::ReadResult::Read && RecoveryCopy::decode(bytes, copy.content);
+        if (!copy.readable && RecoveryCopy::isNewerFormat(headOf(item.path))) {
+            copy.newer = true;
+            m_passedOver.insert(id);
+        }
         left.push_back(std::move(copy));
     }
-    // A run that ended without a copy left only its lock: taking it clears it.
+    // A run that ended without a copy left only its lock file.
     for (const Folders::Item& item : items) {
         if (item.directory || !item.name.endsWith(kLockSuffix))
             continue;
         const QString id = item.name.chopped(kLockSuffix.size());
-        if (id != m_id && !FileIO::somethingAt(copyFile(m_folder, id)))
-            heldLock(item.path);
+        FileLock lock;
+        if (id != m_id && !FileIO::somethingAt(copyFile(m_folder, id))
+            && lock.take(item.path, false) == FileLock::Outcome::Taken && !FileIO::somethingAt(copyFile(m_folder, id)))
+            clearLock(lock, item.path);
     }
-    std::stable_sort(left.begin(), left.end(), [](const LeftCopy& a, const LeftCopy& b) {
-        if (a.readable != b.readable)
-            return !a.readable;
+    const auto rank = [](const LeftCopy& c) { return c.readable ? 2 : c.newer ? 1 : 0; };
+    std::stable_sort(left.begin(), left.end(), [&](const LeftCopy& a, const LeftCopy& b) {
+        if (rank(a) != rank(b))
+            return rank(a) < rank(b);
         return a.content.written > b.content.written;
     });
     return left;
@@ -188,6 +253,8 @@ std::vector<LeftCopy> RecoveryKeeper::claimLeftBehind()
 void RecoveryKeeper::adopt(LeftCopy&& left)
 {
     drop();
+    if (!m_id.isEmpty() && !m_hasCopy)
+        clearLock(m_lock, lockFile(m_folder, m_id));
     m_lock = std::move(left.m_lock);
     m_id = left.m_id;
     m_hasCopy = true;
@@ -196,20 +263,26 @@ void RecoveryKeeper::adopt(LeftCopy&& left)
 
 bool RecoveryKeeper::discard(LeftCopy&& left, int* error)
 {
-    const LeftCopy gone = std::move(left);
-    if (::unlink(QFile::encodeName(gone.file).constData()) == 0 || errno == ENOENT)
+    LeftCopy gone = std::move(left);
+    if (::unlink(QFile::encodeName(gone.file).constData()) == 0 || errno == ENOENT) {
+        clearLock(gone.m_lock, lockFile(m_folder, gone.m_id));
         return true;
+    }
     if (error)
         *error = errno;
+    m_passedOver.insert(gone.m_id);
     return false;
 }
 
 QString RecoveryKeeper::keepAside(LeftCopy&& left)
 {
-    const LeftCopy aside = std::move(left);
-    const QString base = aside.file.chopped(kCopySuffix.size()) + kAsideSuffix;
-    QString target = base;
-    for (int n = 2; FileIO::somethingAt(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
-    return QFile::rename(aside.file, target) ? target : QString();
+    LeftCopy aside = std::move(left);
+    const QString target =
+        SettingsFiles::keptName(aside.file.chopped(kCopySuffix.size()), SettingsFiles::kDamagedSuffix);
+    if (target.isEmpty() || !QFile::rename(aside.file, target)) {
+        m_passedOver.insert(aside.m_id);
+        return QString();
+    }
+    clearLock(aside.m_lock, lockFile(m_folder, aside.m_id));
+    return target;
 }

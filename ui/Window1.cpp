@@ -87,6 +87,8 @@ bool Window1::Event_CancelClose(bool appQuitting)
 {
     if (SaveCheck() == EditsAnswer::Kept)
         return true;
+    // No edits now: a copy that could not be removed at the save goes.
+    DropRecoveryCopy();
     if (App* app = App::instance()) {
         if (!app->CloseApp([this] { return SaveAnvsy(); }, SettingsNotices::tellAtQuit))
             return true;

@@ -107,7 +107,8 @@ public:
     // ended left are offered, newest first, until one is restored: "復元"
     // (the default; Escape and the close box too) shows its design with the
     // edits unsaved, on its own file; "破棄" removes it. One that cannot be
-    // read is told and kept aside under another name.
+    // read is told and kept aside under another name; those a newer program
+    // wrote are told once and left as they are.
     void OfferRecovery();
 
 protected:
@@ -160,6 +161,11 @@ private:
     bool KeepRecoveryCopyAtEnd();
     // The copy's timer: the edits of the last moments reach the copy.
     void RecoveryTimer_Action();
+    // Removes the copy once the edits are saved or dropped; one that cannot
+    // be removed is told once and tried again at the next save and at quit.
+    void DropRecoveryCopy();
+    // Tells once that the recovery folder's disk takes no locks.
+    void TellLocksRefused();
     // The design of a copy another run left, shown with its edits unsaved;
     // false when it holds no whole dataset.
     bool RestoreRecovery(const RecoveryCopy::Content& content);
@@ -167,8 +173,11 @@ private:
     std::unique_ptr<RecoveryKeeper> m_recovery;
     // "RecoveryTimer": runs from an edit until the copy has caught up with it.
     QTimer* m_recoveryTimer = nullptr;
-    // A copy that could not be written is told once a run.
+    // A copy that could not be written, or removed, and a disk that takes
+    // no locks, are each told once a run.
     bool m_recoveryTold = false;
+    bool m_recoveryDropTold = false;
+    bool m_locksRefusedTold = false;
     // Changed only by ChangeWork; read through pWork.
     WorkingFile m_work;
 

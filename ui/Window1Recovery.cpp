@@ -6,6 +6,7 @@
 #include "core/DatasetFile.h"
 #include "core/Globals.h"
 #include "platform/FileIO.h"
+#include "platform/Folders.h"
 #include "ui/SettingsNotices.h"
 
 #include <QDateTime>
@@ -41,8 +42,37 @@ void Window1::EditsChanged()
             m_recoveryTimer->start(kKeepAfterMs);
     } else {
         m_recoveryTimer->stop();
-        m_recovery->drop();
+        DropRecoveryCopy();
     }
+}
+
+void Window1::DropRecoveryCopy()
+{
+    const QString file = QDir::toNativeSeparators(m_recovery->file());
+    int error = 0;
+    if (m_recovery->drop(&error) || m_recoveryDropTold)
+        return;
+    // Told once: the next save and the quit try again, and a copy left
+    // still would offer saved edits at the next start.
+    m_recoveryDropTold = true;
+    const QString message = QStringLiteral("控え「%1」を消せません。").arg(file);
+    const QString why = FileIO::reasonText(error);
+    if (m_sessionEnded)
+        SettingsNotices::log(message, why);
+    else
+        Globals::gCautionDlg1(message, why + QStringLiteral("\n次に保存するときと終了するときに、もう一度消します。"));
+}
+
+void Window1::TellLocksRefused()
+{
+    if (!m_recovery->locksRefused() || m_locksRefusedTold || m_sessionEnded)
+        return;
+    m_locksRefusedTold = true;
+    Globals::gCautionDlg1(
+        QStringLiteral("保存していない変更の控えにロックを掛けられません。"),
+        QStringLiteral("「%1」は、ファイルのロックに対応していないディスクにあります。控えは残しますが、同時に動いているほかの"
+                       "Morvelinが、この控えを前回の終了時のものとして表示することがあります。")
+            .arg(QDir::toNativeSeparators(Folders::recoveryFolder())));
 }
 
 bool Window1::KeepRecoveryCopy(QString* why)
@@ -60,8 +90,11 @@ bool Window1::KeepRecoveryCopy(QString* why)
 bool Window1::KeepRecoveryCopyAtEnd()
 {
     m_recoveryTimer->stop();
-    if (!pWork.hasEdits())
+    if (!pWork.hasEdits()) {
+        // A copy that could not be removed at the save gets one more try.
+        DropRecoveryCopy();
         return true;
+    }
     QString why;
     if (KeepRecoveryCopy(&why))
         return true;
@@ -74,7 +107,9 @@ void Window1::RecoveryTimer_Action()
     if (!pWork.hasEdits())
         return;
     QString why;
-    if (KeepRecoveryCopy(&why) || m_recoveryTold)
+    const bool kept = KeepRecoveryCopy(&why);
+    TellLocksRefused();
+    if (kept || m_recoveryTold)
         return;
     // Told once: the user's work goes on, and every later edit would tell it again.
     m_recoveryTold = true;
@@ -99,12 +134,26 @@ bool Window1::RestoreRecovery(const RecoveryCopy::Content& content)
 void Window1::OfferRecovery()
 {
     std::vector<LeftCopy> left = m_recovery->claimLeftBehind();
+    TellLocksRefused();
+    QStringList newer;
+    for (LeftCopy& copy : left) {
+        if (copy.newer)
+            newer << QStringLiteral("「%1」").arg(QDir::toNativeSeparators(copy.file));
+    }
+    // Left where they are, untouched, for the program that wrote them.
+    if (!newer.isEmpty() && !m_sessionEnded)
+        Globals::gCautionDlg1(QStringLiteral("新しい版のMorvelinが残した、保存されていなかった変更があります。"),
+                              QStringLiteral("控え%1はこの版では読めない新しい形式です。消さずにそのまま残しています。"
+                                             "新しい版で起動すると復元できます。")
+                                  .arg(newer.join(QStringLiteral("、"))));
     for (LeftCopy& copy : left) {
         if (m_sessionEnded)
             return;
+        if (copy.newer)
+            continue;
         if (!copy.readable) {
             const QString file = QDir::toNativeSeparators(copy.file);
-            const QString kept = QDir::toNativeSeparators(RecoveryKeeper::keepAside(std::move(copy)));
+            const QString kept = QDir::toNativeSeparators(m_recovery->keepAside(std::move(copy)));
             const QString why = QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。").arg(file);
             Globals::gCautionDlg1(QStringLiteral("前回の終了時に保存されていなかった変更を読めません。"),
                                   why
@@ -130,7 +179,7 @@ void Window1::OfferRecovery()
         if (answer == Globals::AnswerAction) {
             const QString file = QDir::toNativeSeparators(copy.file);
             int error = 0;
-            if (!RecoveryKeeper::discard(std::move(copy), &error))
+            if (!m_recovery->discard(std::move(copy), &error))
                 Globals::gCautionDlg1(QStringLiteral("控え「%1」を消せません。").arg(file), FileIO::reasonText(error));
             continue;
         }

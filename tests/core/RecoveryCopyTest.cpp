@@ -14,13 +14,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <optional>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -212,17 +219,30 @@ TEST_F(RecoveryKeeperTest, LeftCopiesComeUnreadableFirstThenNewestFirst)
         return 2;
     });
     ASSERT_EQ(killed.exitCode, -1);
-    ASSERT_EQ(names().filter(QStringLiteral(".lock")).size(), 1);
+    // The lock files no copy goes with.
+    const auto lone = [&] {
+        QStringList found;
+        for (const QString& lock : names().filter(QStringLiteral(".lock"))) {
+            if (!names().contains(lock.chopped(5) + QStringLiteral(".unsaved")))
+                found << lock;
+        }
+        return found;
+    };
+    ASSERT_EQ(lone().size(), 1);
     TestFiles::plant(Folders::child(folder(), QStringLiteral("damaged-by-a-crash.unsaved")), "recovery:1 garbage");
+    TestFiles::plant(Folders::child(folder(), QStringLiteral("from-a-newer-program.unsaved")),
+                     QByteArray("\x0a" "recovery:2" "what a later program writes"));
     RecoveryKeeper next(folder());
     const std::vector<LeftCopy> left = next.claimLeftBehind();
-    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(left.size(), 4u);
     EXPECT_FALSE(left[0].readable);
+    EXPECT_FALSE(left[0].newer);
     EXPECT_EQ(QFileInfo(left[0].file).fileName(), QStringLiteral("damaged-by-a-crash.unsaved"));
-    EXPECT_EQ(left[1].content.path, QStringLiteral("/d/新"));
-    EXPECT_EQ(left[2].content.path, QStringLiteral("/d/古"));
-    // Three locks held now, the lone one cleared.
-    EXPECT_EQ(names().filter(QStringLiteral(".lock")).size(), 3);
+    EXPECT_FALSE(left[1].readable);
+    EXPECT_TRUE(left[1].newer);
+    EXPECT_EQ(left[2].content.path, QStringLiteral("/d/新"));
+    EXPECT_EQ(left[3].content.path, QStringLiteral("/d/古"));
+    EXPECT_TRUE(lone().isEmpty());
 }
 
 TEST_F(RecoveryKeeperTest, ALeftCopyIsTakenOverRemovedOrKeptAside)
@@ -251,22 +271,25 @@ TEST_F(RecoveryKeeperTest, ALeftCopyIsTakenOverRemovedOrKeptAside)
     const QString discarded = leaveOne(2);
     left = run.claimLeftBehind();
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(RecoveryKeeper::discard(std::move(left[0])));
+    EXPECT_TRUE(run.discard(std::move(left[0])));
     EXPECT_FALSE(QFileInfo::exists(discarded));
+    EXPECT_EQ(names().filter(QStringLiteral(".lock")).size(), 1) << "only the run's own lock file stays";
 
-    // Kept aside, byte for byte, under names no run offers again.
-    for (const char* expected : {".damaged", ".damaged-2"}) {
+    // Kept aside, byte for byte, under names no run offers again, numbered
+    // as every file the program keeps aside.
+    for (const char* expected : {".damaged", ".damaged.2", ".damaged.3"}) {
         SCOPED_TRACE(expected);
         const QString file = Folders::child(folder(), QStringLiteral("x.unsaved"));
         TestFiles::plant(file, "not a copy");
         left = run.claimLeftBehind();
         ASSERT_EQ(left.size(), 1u);
-        const QString aside = RecoveryKeeper::keepAside(std::move(left[0]));
+        const QString aside = run.keepAside(std::move(left[0]));
         EXPECT_EQ(aside, Folders::child(folder(), QStringLiteral("x") + QLatin1String(expected)));
         EXPECT_EQ(TestFiles::bytesOf(aside), QByteArray("not a copy"));
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_TRUE(run.claimLeftBehind().empty());
     }
+    EXPECT_EQ(names().filter(QStringLiteral(".lock")).size(), 1);
 }
 
 TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
@@ -281,18 +304,21 @@ TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
     }
     ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("状態"))));
 
-    // A full disk: the copy written before stays whole.
+    // A full disk: the copy written before stays whole; the first copy of
+    // a run says which file and why as well as any later one.
     RecoveryKeeper keeper(folder());
     ASSERT_TRUE(keeper.keep(aCopy(QString(), 1, kWhen)));
     const QByteArray before = TestFiles::bytesOf(keeper.file());
-    const int full = HostileFiles::inChildWithFileSizeLimit(16, [&] {
+    const auto saysWhy = [](RecoveryKeeper& k, int32_t size) {
         QString why;
-        return !keeper.keep(aCopy(QStringLiteral("/d/冬"), 2, kWhen.addSecs(5)), &why)
-                       && why.contains(QFileInfo(keeper.file()).fileName())
-                   ? 0
-                   : 1;
-    });
-    EXPECT_EQ(full, 0);
+        return !k.keep(aCopy(QStringLiteral("/d/冬"), size, kWhen.addSecs(5)), &why)
+            && why.contains(QFileInfo(k.file()).fileName()) && why.contains(FileIO::reasonText(EFBIG));
+    };
+    EXPECT_EQ(HostileFiles::inChildWithFileSizeLimit(16, [&] { return saysWhy(keeper, 2) ? 0 : 1; }), 0);
+    EXPECT_EQ(HostileFiles::inChildWithFileSizeLimit(16, [&] {
+                  RecoveryKeeper first(folder());
+                  return saysWhy(first, 3) ? 0 : 1;
+              }), 0);
     EXPECT_EQ(TestFiles::bytesOf(keeper.file()), before);
 
     // A folder the user may not write to.
@@ -310,26 +336,231 @@ TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
         GTEST_SKIP() << run.whyNot.toStdString();
     EXPECT_NE(run.answer, QStringLiteral("written"));
     EXPECT_TRUE(run.answer.contains(folder())) << run.answer.toStdString();
+    EXPECT_TRUE(run.answer.contains(FileIO::reasonText(EACCES))) << run.answer.toStdString();
 }
 
-TEST_F(RecoveryKeeperTest, ALockThatSaysNotWhoseItIsHoldsItsCopyOnlyForAMoment)
+TEST_F(RecoveryKeeperTest, ALockFileNobodyHoldsLeavesItsCopyWhateverItSays)
 {
-    // A power cut while a run made its lock leaves one that names no run.
+    // What a lock file says of its run (a process id, which in a container
+    // every run shares; a host; a machine) decides nothing: only whether a
+    // live process holds its lock.
+    const QByteArray liveHere = QByteArray::number(qint64(::getpid())) + "\nmorvelin\n"
+                                + QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n";
+    const struct {
+        const char* what;
+        std::optional<QByteArray> says; // none: no lock file at all
+    } cases[] = {
+        {"empty, as a power cut leaves it", QByteArray()},
+        {"naming this very process on this host", liveHere},
+        {"naming process 1 on another machine", QByteArrayLiteral("1\nmorvelin\nelsewhere\n0123456789abcdef\n")},
+        {"no lock file", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        QString copy;
+        {
+            RecoveryKeeper ended(folder());
+            ASSERT_TRUE(ended.keep(aCopy(QStringLiteral("/d/春"), 2, kWhen)));
+            copy = ended.file();
+        }
+        const QString lock = copy.chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock");
+        ASSERT_TRUE(QFile::remove(lock));
+        if (c.says)
+            TestFiles::plant(lock, *c.says);
+        RecoveryKeeper next(folder());
+        const std::vector<LeftCopy> left = next.claimLeftBehind();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].readable);
+        // Held now, also where the file had to be made.
+        RecoveryKeeper third(folder());
+        EXPECT_TRUE(third.claimLeftBehind().empty());
+    }
+}
+
+TEST_F(RecoveryKeeperTest, ACopyIsHeldExactlyWhileItsRunLives)
+{
+    // The run, a process of its own, keeps a copy, starts a program that
+    // outlives it, and waits to be killed.
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        RecoveryKeeper keeper(folder());
+        pid_t started = 0;
+        char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
+        if (!keeper.keep(aCopy(QStringLiteral("/d/夏"), 1, kWhen))
+            || ::posix_spawn(&started, "/bin/sleep", nullptr, nullptr, argv, environ) != 0
+            || ::write(ready[1], &started, sizeof started) != ssize_t(sizeof started))
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    pid_t started = 0;
+    const bool heard = ::read(ready[0], &started, sizeof started) == ssize_t(sizeof started);
+    ::close(ready[0]);
+    const auto end = [](pid_t pid, bool ours) {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        return !ours || (::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status));
+    };
+    RecoveryKeeper next(folder());
+    const bool heldWhileAlive = next.claimLeftBehind().empty();
+    const bool killed = end(run, true);
+    // Killed outright: the copy is left, though the program it started lives on.
+    const std::vector<LeftCopy> left = next.claimLeftBehind();
+    if (heard)
+        end(started, false);
+    ASSERT_TRUE(heard) << "the run kept no copy";
+    ASSERT_TRUE(killed);
+    EXPECT_TRUE(heldWhileAlive);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left[0].readable);
+    expectSame(left[0].content, aCopy(QStringLiteral("/d/夏"), 1, kWhen));
+}
+
+TEST_F(RecoveryKeeperTest, AFolderRemovedWhileTheRunGoesOnIsMadeAgainAndHeld)
+{
+    RecoveryKeeper run(folder());
+    ASSERT_TRUE(run.keep(aCopy(QString(), 1, kWhen)));
+    const QString file = run.file();
+    const QString lock = file.chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock");
+    RecoveryKeeper other(folder());
+
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("状態"))).removeRecursively());
+    ASSERT_TRUE(run.keep(aCopy(QString(), 2, kWhen)));
+    EXPECT_EQ(run.file(), file);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("状態"))), mode_t(0700));
+    EXPECT_EQ(modeOf(folder()), mode_t(0700));
+    RecoveryCopy::Content read;
+    ASSERT_TRUE(RecoveryCopy::decode(TestFiles::bytesOf(file), read));
+    expectSame(read, aCopy(QString(), 2, kWhen));
+    EXPECT_TRUE(other.claimLeftBehind().empty()) << "the run holds its lock in the new folder";
+
+    // Only the lock file removed, by a clean-up of the folder.
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(run.keep(aCopy(QString(), 3, kWhen)));
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    EXPECT_TRUE(other.claimLeftBehind().empty());
+}
+
+TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
+{
+    const auto tagged = [](const QByteArray& tag) { return char(tag.size()) + tag + QByteArray("and what follows"); };
+    const struct {
+        const char* tag;
+        bool newer;
+    } tags[] = {
+        {"recovery:2", true},   {"recovery:10", true}, {"recovery:1", false},  {"recovery:0", false},
+        {"recovery:", false},   {"recovery:2x", false}, {"recovery:+2", false}, {"recovery: 2", false},
+        {"Recovery:2", false},  {"ver:3", false},
+    };
+    for (const auto& t : tags)
+        EXPECT_EQ(RecoveryCopy::isNewerFormat(tagged(t.tag)), t.newer) << t.tag;
+
+    const QString later = Folders::child(folder(), QStringLiteral("later.unsaved"));
+    const QByteArray bytes = tagged("recovery:2");
+    ASSERT_TRUE(Folders::createFolder(folder()));
+    TestFiles::plant(later, bytes);
+    RecoveryKeeper run(folder());
+    {
+        const std::vector<LeftCopy> left = run.claimLeftBehind();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].newer);
+        EXPECT_FALSE(left[0].readable);
+    }
+    EXPECT_EQ(TestFiles::bytesOf(later), bytes);
+    EXPECT_EQ(names().filter(QStringLiteral(".unsaved")), QStringList{QStringLiteral("later.unsaved")});
+    EXPECT_TRUE(run.claimLeftBehind().empty()) << "told once a run";
+    RecoveryKeeper next(folder());
+    EXPECT_EQ(next.claimLeftBehind().size(), 1u);
+}
+
+TEST_F(RecoveryKeeperTest, ARunOnAFileSystemThatTakesNoLocksStillKeepsAndFindsCopies)
+{
     {
         RecoveryKeeper ended(folder());
-        ASSERT_TRUE(ended.keep(aCopy(QString(), 2, kWhen)));
+        ASSERT_TRUE(ended.keep(aCopy(QStringLiteral("/d/春"), 1, kWhen)));
+        EXPECT_FALSE(ended.locksRefused());
     }
-    const QString copy = names().filter(QStringLiteral(".unsaved")).value(0);
-    const QString lock = Folders::child(folder(), copy.chopped(8) + QStringLiteral(".lock"));
-    TestFiles::plant(lock, QByteArray());
-    RecoveryKeeper next(folder());
-    EXPECT_TRUE(next.claimLeftBehind().empty()) << "a run may be writing its lock this moment";
+    const HostileFiles::ChildAnswer run = HostileFiles::inChildWithoutFileLocks([&] {
+        RecoveryKeeper keeper(folder());
+        QStringList said;
+        const std::vector<LeftCopy> left = keeper.claimLeftBehind();
+        said << QStringLiteral("offered %1").arg(left.size());
+        if (!left.empty() && left[0].readable)
+            said << left[0].content.path;
+        said << (keeper.keep(aCopy(QString(), 2, kWhen)) ? QStringLiteral("kept") : QStringLiteral("not kept"));
+        said << (QFileInfo::exists(keeper.file()) ? QStringLiteral("on disk") : QStringLiteral("not on disk"));
+        said << (keeper.locksRefused() ? QStringLiteral("refused") : QStringLiteral("locked"));
+        return said.join(QLatin1Char(' '));
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot.toStdString();
+    EXPECT_EQ(run.answer, QStringLiteral("offered 1 /d/春 kept on disk refused"));
+}
 
-    QFile old(lock);
-    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
-    old.close();
-    const std::vector<LeftCopy> left = next.claimLeftBehind();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(left[0].readable);
+TEST_F(RecoveryKeeperTest, CopiesInAFolderNothingCanBeWrittenToAreOfferedAndRemovalIsRetried)
+{
+    // Two runs ended: one left its lock file, the other none.
+    QString withLock, withoutLock;
+    {
+        RecoveryKeeper a(folder());
+        RecoveryKeeper b(folder());
+        ASSERT_TRUE(a.keep(aCopy(QStringLiteral("/d/a"), 1, kWhen)));
+        ASSERT_TRUE(b.keep(aCopy(QStringLiteral("/d/b"), 2, kWhen.addSecs(1))));
+        withLock = a.file();
+        withoutLock = b.file();
+    }
+    ASSERT_TRUE(QFile::remove(withoutLock.chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock")));
+
+    // A full disk: nothing needs writing to tell or to remove.
+    EXPECT_EQ(HostileFiles::inChildWithFileSizeLimit(0, [&] {
+                  RecoveryKeeper run(folder());
+                  std::vector<LeftCopy> left = run.claimLeftBehind();
+                  return left.size() == 2 && left[0].readable && left[1].readable ? 0 : 1;
+              }), 0);
+
+    const QString state = dir.filePath(QStringLiteral("状態"));
+    const auto rights = [&](const QString& path, QFileDevice::Permissions p) { return QFile::setPermissions(path, p); };
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const HostileFiles::OrdinaryUserRun run = HostileFiles::inChildAsOrdinaryUser(state, [&] {
+        QStringList said;
+        const auto check = [&](bool ok, const char* what) {
+            if (!ok)
+                said << QString::fromLatin1(what);
+        };
+        RecoveryKeeper keeper(folder());
+        check(keeper.keep(aCopy(QString(), 5, kWhen)), "the run's copy written");
+        // A read-only folder, and a lock file its user may only read.
+        check(rights(withLock.chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock"), QFileDevice::ReadOwner)
+                  && rights(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner),
+              "rights taken");
+        const QStringList before = names();
+        {
+            std::vector<LeftCopy> left = keeper.claimLeftBehind();
+            check(left.size() == 2 && left[0].readable && left[1].readable, "both offered");
+            if (left.size() == 2) {
+                int error = 0;
+                check(!keeper.discard(std::move(left[1]), &error) && error == EACCES, "removal refused");
+                check(keeper.keepAside(std::move(left[0])).isEmpty(), "renaming refused");
+            }
+        }
+        check(keeper.claimLeftBehind().empty(), "not given again in this run");
+        // The run's own copy, of edits saved since: kept until it can go.
+        int error = 0;
+        check(!keeper.drop(&error) && error == EACCES && QFileInfo::exists(keeper.file()), "drop refused");
+        RecoveryKeeper later(folder());
+        check(later.claimLeftBehind().size() == 2, "a later run is offered both, not the live one's");
+        check(names() == before, "nothing made or removed");
+        rights(folder(), open);
+        check(keeper.drop() && !QFileInfo::exists(keeper.file()), "dropped once it can be");
+        return said.join(QStringLiteral(", "));
+    });
+    rights(folder(), open);
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot.toStdString();
+    EXPECT_EQ(run.answer, QString());
 }

@@ -2,7 +2,8 @@
 
 // Real file-system conditions the program must survive: a disk that refuses
 // to let files grow, a file its user may not read or write (also when the
-// tests run as root), and a FIFO where a file should be. Header-only, for the
+// tests run as root), a file system that takes no locks, and a FIFO where a
+// file should be. Header-only, for the
 // tests of every folder.
 
 #include "support/TestMain.h"
@@ -25,9 +26,14 @@
 #include <vector>
 
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -232,6 +238,50 @@ inline OrdinaryUserRun inChildAsOrdinaryUser(const QString& folder, const std::f
     } else {
         run.whyNot = QString::fromUtf8(child.reply.mid(1));
     }
+    return run;
+}
+
+// What a child run by inChildWithoutFileLocks answered, or why it could not run.
+struct ChildAnswer {
+    bool ran = false;
+    QString answer; // what the work returned
+    QString whyNot; // when it did not run
+};
+
+// From now on, every flock(2) of this process (and of any it starts) fails
+// with ENOLCK, as it does on a file system that takes no locks (NFS without
+// its lock service): the kernel itself refuses, through a seccomp filter.
+// For a child process only: it cannot be undone. Empty when it holds, else
+// why the kernel allows no such filter.
+inline QByteArray refuseFileLocks()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return QByteArray("cannot filter the process's system calls: ") + std::strerror(errno);
+    return QByteArray();
+}
+
+// Runs `work` in a forked child whose file locks are refused
+// (refuseFileLocks). The work's answer comes back through a pipe; whyNot
+// says why when the child could not refuse them.
+inline ChildAnswer inChildWithoutFileLocks(const std::function<QString()>& work)
+{
+    const Detail::ChildResult child = Detail::inChild([&](int reply) {
+        const QByteArray whyNot = refuseFileLocks();
+        Detail::writeAll(reply, whyNot.isEmpty() ? "1" + work().toUtf8() : "0" + whyNot);
+        return 0;
+    });
+    ChildAnswer run;
+    run.ran = child.reply.startsWith('1');
+    (run.ran ? run.answer : run.whyNot) = child.reply.isEmpty()
+                                              ? QStringLiteral("the child ended without an answer")
+                                              : QString::fromUtf8(child.reply.mid(1));
     return run;
 }
 

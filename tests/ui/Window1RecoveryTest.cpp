@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/RecoveryCopy.h"
 #include "platform/EndSignals.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "sheet/JapaneseFont.h"
 #include "ui/Window1.h"
@@ -95,6 +96,41 @@ int editAndRun(int& argc, char** argv)
     return qapp.exec();
 }
 const TestEnv::ChildEntry editAndRunEntry("recovery-edit-and-run", editAndRun);
+
+// The program on a disk that takes no locks: it offers what it finds,
+// answering every notice with its default, makes two edits and waits for
+// their copy, then says what it was told, one notice a line, and how many
+// copies there are.
+int editWithoutLocks(int& argc, char** argv)
+{
+    const QByteArray whyNot = HostileFiles::refuseFileLocks();
+    if (!whyNot.isEmpty()) {
+        std::printf("skip %s\n", whyNot.constData());
+        return 0;
+    }
+    QApplication qapp(argc, argv);
+    JapaneseFont::installSubstitutes();
+    App app;
+    app.InitVal();
+    app.InitColor();
+    app.InitPref();
+    Window1 window;
+    window.InitApp();
+    window.show();
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+    Notices boxes;
+    window.OfferRecovery();
+    for (int size : {1, 2}) {
+        setSize(window, size);
+        if (!Waiting::until([&] { return !timer->isActive() && !QApplication::activeModalWidget(); }))
+            return 1;
+    }
+    for (const QString& said : boxes.said)
+        std::printf("%s\n", QString(said).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+    std::printf("copies %d\n", int(copies().size()));
+    return 0;
+}
+const TestEnv::ChildEntry editWithoutLocksEntry("recovery-edit-without-locks", editWithoutLocks);
 
 class Recovery : public ::testing::Test {
 protected:
@@ -478,20 +514,21 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
         std::function<void()> block;
         rlim_t fileSizeLimit; // 0: none
         bool ordinaryUserOnly;
+        QString why;          // what the explanation says, the first copy's too
     } cases[] = {
         {"a file where the recovery folder goes",
          [] {
              ASSERT_TRUE(Folders::createFolder(Folders::stateFolder()));
              TestFiles::plant(Folders::recoveryFolder(), "in the way");
          },
-         0, false},
-        {"a full disk", [] {}, 64, false},
+         0, false, QStringLiteral("「%1」はフォルダではありません。").arg(Folders::recoveryFolder())},
+        {"a full disk", [] {}, 64, false, FileIO::reasonText(EFBIG)},
         {"a recovery folder the user may not write to",
          [] {
              ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
              ASSERT_TRUE(QFile::setPermissions(Folders::recoveryFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
          },
-         0, true},
+         0, true, FileIO::reasonText(EACCES)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -517,6 +554,7 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
         ASSERT_EQ(boxes.said.size(), 1) << boxes.said.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(boxes.said[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。 / ")))
             << boxes.said[0].toStdString();
+        EXPECT_TRUE(boxes.said[0].contains(c.why)) << boxes.said[0].toStdString();
         // The edits are the window's still.
         EXPECT_EQ(sizeOf(*w), 3);
         EXPECT_TRUE(w->pWork.hasEdits());
@@ -636,4 +674,109 @@ TEST_F(Recovery, ASteadyStreamOfEditsStillReachesTheCopy)
     // The last edits are the timer's again: they reach the copy too.
     ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
     EXPECT_EQ(theCopy().dataset, DatasetFile::encode(*w->pDataset));
+}
+
+TEST_F(Recovery, ACopyThatCannotBeRemovedIsToldOnceAndRemovedAtTheNextSaveOrAtQuit)
+{
+    QByteArray before;
+    const QString spring = plantDataset(QStringLiteral("春"), 0, &before);
+    auto w = openWindow();
+    ASSERT_TRUE(w->LoadDataset(spring));
+    // Something in the copy's place that its removal cannot take: a folder
+    // with something in it. The copy comes back before the next try.
+    const auto editAndBlock = [&](int size, QByteArray& kept) {
+        setSize(*w, size);
+        ASSERT_TRUE(Waiting::until([] { return !copies().isEmpty(); }));
+        const QString copy = Folders::child(Folders::recoveryFolder(), copies().value(0));
+        kept = TestFiles::bytesOf(copy);
+        ASSERT_TRUE(QFile::remove(copy));
+        ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/in")));
+    };
+    QString copy;
+    const auto unblock = [&](const QByteArray& kept) {
+        const QStringList blocked = QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Dirs);
+        ASSERT_EQ(blocked.size(), 1);
+        copy = Folders::child(Folders::recoveryFolder(), blocked[0]);
+        ASSERT_TRUE(QDir(copy).removeRecursively());
+        TestFiles::plant(copy, kept);
+        ASSERT_EQ(copies().size(), 1);
+    };
+
+    QByteArray kept;
+    editAndBlock(2, kept);
+    {
+        Notices boxes;
+        ASSERT_TRUE(w->SaveFile(false));
+        unblock(kept);
+        ASSERT_EQ(boxes.said.size(), 1);
+        EXPECT_EQ(boxes.said[0], QStringLiteral("控え「%1」を消せません。 / フォルダです。\n"
+                                                "次に保存するときと終了するときに、もう一度消します。")
+                                     .arg(copy));
+    }
+    // The next save, with nothing to save, removes it.
+    ASSERT_TRUE(w->SaveFile(false));
+    EXPECT_TRUE(copies().isEmpty());
+
+    editAndBlock(3, kept);
+    {
+        Notices boxes;
+        ASSERT_TRUE(w->SaveFile(false));
+        unblock(kept);
+        EXPECT_TRUE(boxes.said.isEmpty()) << "told once a run";
+    }
+    // So does the quit.
+    w->close();
+    EXPECT_TRUE(copies().isEmpty());
+    Notices later;
+    openWindow()->OfferRecovery();
+    EXPECT_TRUE(later.said.isEmpty()) << later.said.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Recovery, ACopyALaterProgramLeftIsToldAndLeftAsItIs)
+{
+    QByteArray before;
+    springWithEditsLeft(before);
+    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral("later.unsaved"));
+    const QByteArray bytes = char(10) + QByteArray("recovery:2") + QByteArray("as a later program writes it");
+    TestFiles::plant(later, bytes);
+
+    auto w = openWindow();
+    Notices boxes(QStringLiteral("復元"));
+    w->OfferRecovery();
+    ASSERT_EQ(boxes.said.size(), 2);
+    EXPECT_EQ(boxes.said[0], QStringLiteral("新しい版のMorvelinが残した、保存されていなかった変更があります。 / "
+                                            "控え「%1」はこの版では読めない新しい形式です。消さずにそのまま残しています。"
+                                            "新しい版で起動すると復元できます。")
+                                 .arg(later));
+    EXPECT_TRUE(boxes.said[1].startsWith(kAsked)) << boxes.said[1].toStdString();
+    EXPECT_EQ(sizeOf(*w), 2);
+    EXPECT_EQ(TestFiles::bytesOf(later), bytes);
+    EXPECT_TRUE(QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.damaged*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(Recovery, ADiskThatTakesNoLocksIsToldOnceAndItsCopiesStillServe)
+{
+    QByteArray before;
+    springWithEditsLeft(before);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("recovery-edit-without-locks"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnv::home() + QStringLiteral("/no-locks-config"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
+    const QStringList said = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (said.value(0).startsWith(QStringLiteral("skip ")))
+        GTEST_SKIP() << said[0].toStdString();
+    EXPECT_EQ(run.exitCode(), 0);
+    ASSERT_EQ(said.size(), 3) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(said[0], QStringLiteral("保存していない変更の控えにロックを掛けられません。 / 「%1」は、ファイルのロックに対応していない"
+                                      "ディスクにあります。控えは残しますが、同時に動いているほかのMorvelinが、この控えを前回の"
+                                      "終了時のものとして表示することがあります。")
+                           .arg(Folders::recoveryFolder()));
+    EXPECT_TRUE(said[1].startsWith(kAsked)) << said[1].toStdString();
+    EXPECT_EQ(said[2], QStringLiteral("copies 1"));
+    // What it kept is the restored design with its two edits.
+    EXPECT_EQ(theCopy().path, Folders::child(Folders::datasetsFolder(), QStringLiteral("春")));
 }
