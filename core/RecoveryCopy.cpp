@@ -73,7 +73,9 @@ bool decode(const QByteArray& bytes, Content& out)
     if (!in.readLongText(read.path) || !in.readLongText(written) || !in.readLongBytes(read.fileBytes)
         || !in.readLongBytes(read.dataset) || !in.atEnd())
         return false;
-    if (!read.path.isEmpty() && !QDir::isAbsolutePath(read.path))
+    // A file system path, as a save gives it: Qt would also take ":/…" for
+    // absolute, and open it among the program's own resources.
+    if (!read.path.isEmpty() && !read.path.startsWith(QLatin1Char('/')))
         return false;
     read.written = QDateTime::fromString(written, Qt::ISODateWithMs);
     if (!read.written.isValid())

@@ -114,6 +114,7 @@ TEST(RecoveryCopy, AnythingButAWholeCopyIsRefusedAndChangesNothing)
         {"a dataset file itself", aDataset(1)},
         {"a byte after the end", whole + 'x'},
         {"a relative path", withPath(QStringLiteral("Morvelin/春"))},
+        {"a path among Qt's resources", withPath(QStringLiteral(":/icons/春"))},
         {"a time that is none", badTime},
         {"a design that is no dataset", withDataset(QByteArrayLiteral("ver:3"))},
     };
