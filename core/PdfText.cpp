@@ -1,5 +1,7 @@
 #include "core/PdfText.h"
 
+#include "core/PdfSyntax.h"
+
 #include <QByteArrayView>
 #include <QChar>
 #include <QHash>
@@ -17,7 +19,6 @@ struct Edit {
     char16_t unit;
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 bool isDelimiter(char c)
 {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/'
@@ -34,23 +35,9 @@ int hexValue(char c)
     return -1;
 }
 
-qsizetype skipSpace(QByteArrayView bytes, qsizetype at)
-{
-    while (at < bytes.size() && isSpace(bytes[at]))
-        ++at;
-    return at;
-}
-
-// The unsigned number at `at` (after any white space), moving `at` past it;
-// -1 for none.
-qint64 numberAt(QByteArrayView bytes, qsizetype& at)
-{
-    at = skipSpace(bytes, at);
-    const qsizetype start = at;
-    while (at < bytes.size() && at - start < 18 && bytes[at] >= '0' && bytes[at] <= '9')
-        ++at;
-    return at > start ? bytes.sliced(start, at - start).toLongLong() : -1;
-}
+using PdfSyntax::isSpace;
+using PdfSyntax::numberAt;
+using PdfSyntax::skipSpace;
 
 bool keywordAt(QByteArrayView bytes, qsizetype at, QByteArrayView word)
 {
@@ -260,35 +247,15 @@ int32_t apply(QByteArray& bytes, const QList<Edit>& edits)
 // ---- The PDF around the maps ----
 
 // Where each object the cross-reference table lists as in use begins, by its
-// number; empty when there is no table where the file's end says.
+// number; empty when there is no whole table where the file's end says.
 QHash<qint64, qsizetype> objectOffsets(QByteArrayView pdf)
 {
-    QHash<qint64, qsizetype> offsets;
     const qsizetype start = pdf.lastIndexOf("startxref");
     if (start < 0)
-        return offsets;
+        return {};
     qsizetype at = start + 9;
     const qint64 table = numberAt(pdf, at);
-    if (table < 0 || table >= start || !keywordAt(pdf, qsizetype(table), "xref"))
-        return offsets;
-    // A row is "oooooooooo ggggg n" and a two-byte line end.
-    constexpr qsizetype kRow = 20;
-    at = qsizetype(table) + 4;
-    for (;;) {
-        at = skipSpace(pdf, at);
-        if (at >= start || keywordAt(pdf, at, "trailer"))
-            return offsets;
-        const qint64 first = numberAt(pdf, at);
-        const qint64 count = numberAt(pdf, at);
-        at = skipSpace(pdf, at);
-        if (first < 0 || count < 0 || count > (start - at) / kRow)
-            return {};
-        for (qint64 i = 0; i < count; ++i, at += kRow) {
-            const QByteArrayView row = pdf.sliced(at, kRow);
-            if (row[17] == 'n')
-                offsets.insert(first + i, qsizetype(row.first(10).toLongLong()));
-        }
-    }
+    return PdfSyntax::objectsInUse(pdf, qsizetype(table), start).value_or(QHash<qint64, qsizetype>());
 }
 
 // The object numbers every "/ToUnicode n g R" names.
