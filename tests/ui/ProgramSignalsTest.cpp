@@ -83,6 +83,19 @@ bool catchesEndSignals(const QProcess& program)
     return (caughtSignals(program.processId()) & wanted) == wanted;
 }
 
+// Starts the program in a home of its own, sends it `signalNumber` once it
+// catches the end signals, and waits for it to end: its exit status, or -1
+// when it did not start, did not end or did not end normally.
+int statusAfter(const QString& home, int signalNumber)
+{
+    QProcess program;
+    if (!startIn(home, program) || !program.waitForStarted(10000) || !catchesEndSignals(program)
+        || ::kill(pid_t(program.processId()), signalNumber) != 0 || !program.waitForFinished(20000)
+        || program.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return program.exitCode();
+}
+
 QByteArray defaultPreferences()
 {
     Preferences::IntPrefs pref{};
@@ -130,15 +143,7 @@ TEST(TheProgram, EndsOnAnEndSignalThroughItsQuit)
             TestFiles::plant(pref, otherPref);
             TestFiles::plant(anniversaries, anvsy);
         }
-        QProcess program;
-        ASSERT_TRUE(startIn(home.path(), program));
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(catchesEndSignals(program));
-        ASSERT_EQ(::kill(pid_t(program.processId()), c.signalNumber), 0);
-
-        ASSERT_TRUE(program.waitForFinished(20000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(statusAfter(home.path(), c.signalNumber), 0);
         if (c.firstRun) {
             EXPECT_EQ(TestFiles::bytesOf(pref).toHex(), defaultPreferences().toHex());
             EXPECT_FALSE(QFileInfo::exists(anniversaries));
@@ -181,17 +186,9 @@ TEST(TheProgram, EndsOnAnEndSignalWhileAStartUpNoticeWaits)
         TestFiles::plant(damaged, c.bytes);
         const QStringList before = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
 
-        QProcess program;
-        ASSERT_TRUE(startIn(home.path(), program));
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(catchesEndSignals(program));
         // Sent at once: one that comes before the notice shows waits for the
         // first event loop, which is the notice's own.
-        ASSERT_EQ(::kill(pid_t(program.processId()), c.signalNumber), 0);
-
-        ASSERT_TRUE(program.waitForFinished(20000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(statusAfter(home.path(), c.signalNumber), 0);
         EXPECT_EQ(TestFiles::bytesOf(damaged).toHex(), c.bytes.toHex());
         EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), before);
         EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/state/Morvelin")));
