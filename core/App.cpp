@@ -41,6 +41,11 @@ void App::InitApp()
 
 bool App::CloseApp(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell)
 {
+    return SaveSettings(saveWindowFiles, tell);
+}
+
+bool App::SaveSettings(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell)
+{
     const std::function<SettingsFiles::QuitReport()> steps[] = {
         [this] { return SavePref(); },
         saveWindowFiles,
@@ -176,6 +181,7 @@ void App::PrintSetup()
     if (!ps->PageSetupDialog())
         return;
     PrintSetupParam(*ps);
+    emit settingsChanged();
 }
 
 void App::PrintSetupParam(const PrinterSetup& ps)
@@ -255,4 +261,5 @@ void App::ShowPrefDlg()
     pref[P::kKeepPageSetup] = Globals::gConvBI(values.keepPageSetup, true);
     pref[P::kNoDialogAfterFirstPage] = Globals::gConvBI(values.noDialogAfterFirst, true);
     pref[P::kBeep] = Globals::gConvBI(values.beep, true);
+    emit settingsChanged();
 }
