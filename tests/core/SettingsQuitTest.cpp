@@ -8,6 +8,7 @@
 #include "core/ProgramPaths.h"
 #include "core/SettingsAtStart.h"
 #include "core/SettingsQuit.h"
+#include "core/SettingsWrites.h"
 #include "platform/Folders.h"
 
 #include "support/HostileFiles.h"
@@ -428,6 +429,40 @@ TEST(SettingsFolderRemoved, LeavesNoFileWhereTheRunHasNothingToStore)
               Kind::Saved);
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::pageSetupFile()), PageSetupFile::encode(setup));
     QDir(TestEnv::home() + QStringLiteral("/.config")).removeRecursively();
+}
+
+// The writes made while the program runs tell a file that could not be
+// stored once, not at every change after, but again once it has been stored
+// since; a version kept aside each time.
+TEST(WritesWhileRunning, TellAFailureOncePerFileUntilItIsStored)
+{
+    using SettingsFiles::RunNotice;
+    const QString pref = QStringLiteral("/s/pref");
+    const QString anvsy = QStringLiteral("/s/anvsy");
+    const struct {
+        const QString& path;
+        Kind kind;
+        RunNotice told;
+    } writes[] = {
+        {pref, Kind::CannotWrite, RunNotice::NotStored},
+        {pref, Kind::CannotWrite, RunNotice::Nothing},
+        {pref, Kind::NoFolder, RunNotice::Nothing},
+        {anvsy, Kind::NotAFile, RunNotice::NotStored},
+        {anvsy, Kind::CannotKeep, RunNotice::Nothing},
+        {pref, Kind::Saved, RunNotice::Nothing},
+        {pref, Kind::CannotWrite, RunNotice::NotStored},
+        {anvsy, Kind::NothingToSave, RunNotice::Nothing},
+        {anvsy, Kind::SavedOtherKept, RunNotice::Kept},
+        {anvsy, Kind::SavedOtherKept, RunNotice::Kept},
+        {anvsy, Kind::SavedDamagedKept, RunNotice::Kept},
+        {anvsy, Kind::CannotWrite, RunNotice::NotStored},
+    };
+    SettingsFiles::RunNotices notices;
+    int step = 0;
+    for (const auto& w : writes) {
+        SCOPED_TRACE(step++);
+        EXPECT_EQ(notices.after({QStringLiteral("x"), w.path, SettingsFiles::QuitOutcome(w.kind)}), w.told);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
