@@ -19,7 +19,11 @@ void Window1::SettingsTimer_Action()
     if (!app || m_sessionEnded)
         return;
     app->SaveSettings([this] { return SaveAnvsy(); }, [this](const SettingsFiles::QuitReport& report) {
+        // The session may end while a notice of this write waits: its own
+        // step has then written every file, and nothing more is shown.
+        if (m_sessionEnded)
+            return false;
         SettingsNotices::tellWhileRunning(report, m_settingsNotices.after(report));
-        return true;
+        return !m_sessionEnded;
     });
 }

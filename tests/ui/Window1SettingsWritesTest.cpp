@@ -391,4 +391,39 @@ TEST_F(SettingsWrites, AFailedWriteIsToldOnceAndStoredAtQuit)
     EXPECT_EQ(TestFiles::bytesOf(path), Preferences::encode(Globals::gPref, Globals::gPrefS));
 }
 
+// Preferences another copy of the program saved during the run are kept
+// under a second name before the write a change makes, and the user is told
+// that name; the next change replaces only what this run wrote.
+TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
+{
+    plantSettings(ProgramPaths::settingsFolder());
+    auto w = startProgram();
+    Preferences::IntPrefs theirs = Globals::gPref;
+    theirs[PrefIndex::kPrintResolution] = 1;
+    const QByteArray other = Preferences::encode(theirs, Globals::gPrefS);
+    TestFiles::plant(ProgramPaths::preferenceFile(), other);
+    QTimer* timer = w->findChild<QTimer*>(QStringLiteral("SettingsTimer"));
+    ASSERT_NE(timer, nullptr);
+    bool beep = false;
+    app->setPrefDlgRunner([&beep](PrefDlgValues& values) {
+        values.beep = beep;
+        return true;
+    });
+    Notices notices;
+    for (const bool on : {true, false}) {
+        beep = on;
+        app->ShowPrefDlg();
+        ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
+        EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()),
+                  Preferences::encode(Globals::gPref, Globals::gPrefS, &Globals::gPrefSBytes));
+    }
+    const QString path = ProgramPaths::preferenceFile();
+    EXPECT_EQ(notices.said,
+              QStringList{QStringLiteral("初期設定ファイルは、起動の後にほかから書き換えられていました。 / "
+                                         "書き換えられたファイルを「%1.other」として残し、この起動での初期設定を保存しました。")
+                              .arg(path)});
+    EXPECT_EQ(TestFiles::bytesOf(path + QStringLiteral(".other")), other);
+    EXPECT_TRUE(noticesOf([&] { w->close(); }).isEmpty());
+}
+
 } // namespace
