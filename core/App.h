@@ -37,10 +37,9 @@ public:
     // Writes the PreferenceFile when the preferences would give other bytes
     // than LoadPref read (a first run's defaults only into an empty place),
     // or when the file has gone, making the settings folder again when it is
-    // gone. A file that LoadPref
-    // could not read, or that was saved elsewhere since, is first kept
-    // beside it. A failed write leaves the old file as it was. Tells nothing:
-    // the report says what came of it.
+    // gone. A file that LoadPref could not read, or that was saved elsewhere
+    // since, is first kept beside it. A failed write leaves the old file as
+    // it was. Tells nothing: the report says what came of it.
     SettingsFiles::QuitReport SavePref();
 
     // The application's opening sequence: InitVal, InitColor, InitPref,
