@@ -49,10 +49,11 @@ enum class LoadResult {
 // opened. `atStart` receives what start-up found, for the quit's save.
 LoadResult load(const QString& path, AnniversaryList& list, SettingsFiles::AtStart* atStart = nullptr);
 
-// The quit's save, given what `load` found at start-up. Nothing is written
-// unless the list changed during the run: a list empty all along leaves no
-// file where there was none, and a file that could not be read whole stays
-// as it is.
+// The save (at quit and after a change), given what `load` found at
+// start-up. Nothing is written unless the list changed during the run or the
+// file it was read from has gone: a list empty all along leaves no file
+// where there was none, and a file that could not be read whole stays as it
+// is.
 // An emptied list is written as one of no entries. A changed list replaces
 // a file that could not be read whole, or that someone else saved since
 // start-up, only once that file has a second name of its own

@@ -46,6 +46,11 @@ void App::InitApp()
 
 bool App::CloseApp(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell)
 {
+    return SaveSettings(saveWindowFiles, tell);
+}
+
+bool App::SaveSettings(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell)
+{
     const std::function<SettingsFiles::QuitReport()> steps[] = {
         [this] { return SavePref(); },
         saveWindowFiles,
@@ -181,6 +186,7 @@ void App::PrintSetup()
     if (!ps->PageSetupDialog())
         return;
     PrintSetupParam(*ps);
+    emit settingsChanged();
 }
 
 void App::PrintSetupParam(const PrinterSetup& ps)
@@ -260,4 +266,5 @@ void App::ShowPrefDlg()
     pref[P::kKeepPageSetup] = Globals::gConvBI(values.keepPageSetup, true);
     pref[P::kNoDialogAfterFirstPage] = Globals::gConvBI(values.noDialogAfterFirst, true);
     pref[P::kBeep] = Globals::gConvBI(values.beep, true);
+    emit settingsChanged();
 }

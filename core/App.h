@@ -36,10 +36,10 @@ public:
     void LoadPref();
     // Writes the PreferenceFile when the preferences would give other bytes
     // than LoadPref read (a first run's defaults only into an empty place),
-    // making the settings folder again when it is gone. A file that LoadPref
-    // could not read, or that was saved elsewhere since, is first kept
-    // beside it. A failed write leaves the old file as it was. Tells nothing:
-    // the report says what came of it.
+    // or when the file has gone, making the settings folder again when it is
+    // gone. A file that LoadPref could not read, or that was saved elsewhere
+    // since, is first kept beside it. A failed write leaves the old file as
+    // it was. Tells nothing: the report says what came of it.
     SettingsFiles::QuitReport SavePref();
 
     // The application's opening sequence: the hidden temporaries that killed
@@ -55,6 +55,16 @@ public:
     // every file is tried and nothing is asked. True when the program may end.
     using QuitTeller = std::function<bool(const SettingsFiles::QuitReport&)>;
     bool CloseApp(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell = {});
+    // The same sequence while the program runs, a little after a change
+    // (settingsChanged): each file is written as the quit writes it.
+    bool SaveSettings(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell = {});
+
+signals:
+    // The user changed the preferences ("保存" in their dialog) or the page
+    // setup (OK in its dialog): the settings files are to follow.
+    void settingsChanged();
+
+public:
 
     // ---- Menu commands ----
     // The application's four commands. Each returns false: the command is
@@ -80,8 +90,9 @@ public:
     std::unique_ptr<PrinterSetup> NewPrinterSetup() const;
 
     // The page-setup dialog, starting from the current page setup; a
-    // confirmed choice replaces gPrintSetup, a cancel changes nothing. The
-    // caller learns the outcome from gPrintSetup's "SetupString".
+    // confirmed choice replaces gPrintSetup and says settingsChanged, a
+    // cancel changes nothing. The caller learns the outcome from
+    // gPrintSetup's "SetupString".
     void PrintSetup();
     // gPrintSetup's "SetupString", "Width" and "Height" from `ps`.
     void PrintSetupParam(const PrinterSetup& ps);
@@ -100,7 +111,7 @@ public:
     void setPrefDlgRunner(PrefDlgRunner runner);
     // The dialog on gPref kKeepPageSetup, kNoDialogAfterFirstPage,
     // kPrintResolution, kBeep and the measured widths (PrefIndex); "保存" writes them back
-    // to gPref (in memory only), anything else changes nothing.
+    // to gPref and says settingsChanged, anything else changes nothing.
     void ShowPrefDlg();
 
 private:

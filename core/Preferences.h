@@ -71,10 +71,10 @@ LoadResult load(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS,
                 const SheetWidths& sheetW, TextPrefBytes* readFrom = nullptr,
                 SettingsFiles::AtStart* atStart = nullptr, Folders::Unmade* unmade = nullptr);
 
-// The quit's save (SettingsFiles::saveAtQuit): the file is written when the
-// run changed the preferences, or when `load` could not read it; a file
-// that could not be read, or that someone else saved since, is kept aside
-// first. A run that started without a file and changed nothing writes its
+// The save at quit and after a change (SettingsFiles::saveAtQuit): the file
+// is written when the run changed the preferences, when `load` could not
+// read it, or when it has gone; a file that could not be read, or that
+// someone else saved since, is kept aside first. A run that started without a file and changed nothing writes its
 // defaults only while the place is still empty: preferences another copy
 // saved meanwhile stay.
 SettingsFiles::QuitOutcome saveAtQuit(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,

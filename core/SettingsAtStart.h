@@ -8,10 +8,10 @@
 
 namespace SettingsFiles {
 
-// What start-up found of a settings file. The settings files are written
-// only at quit, and another copy of the program (or anything else) may have
-// saved them meanwhile: the quit compares with this. Each file's loader
-// fills it at the end of its reading.
+// What start-up found of a settings file, and after each write what the run
+// put there. Another copy of the program (or anything else) may save the
+// settings files meanwhile: each write compares with this. Each file's
+// loader fills it at the end of its reading.
 struct AtStart {
     // What start-up read at the file's place.
     Place read;

@@ -14,14 +14,19 @@ QuitStep quitStep(const AtStart& atStart, const QByteArray& held, const Place& a
     if (atQuit.holds(held))
         return QuitStep::Nothing;
     // Unchanged during the run: whatever is there now, maybe saved by
-    // another copy of the program, stays. Only a first run's preferences
-    // still go into a place that has stayed empty.
-    if (atStart.heldAtStart == held) {
-        const bool fills = firstRun == FirstRun::FillsAnEmptyPlace && atStart.read.kind == Place::Kind::Missing
-                           && atQuit.kind == Place::Kind::Missing;
-        if (!fills)
-            return QuitStep::Nothing;
+    // another copy of the program, stays. But a file the run holds whose
+    // place has gone (its folder removed while the program ran) is written
+    // again: the next start must find what this run had, not take the empty
+    // place for a first run. Only a first run's preferences still go into a
+    // place that has stayed empty; an anniversary list empty all along
+    // leaves none.
+    if (atStart.heldAtStart == held && atQuit.kind == Place::Kind::Missing) {
+        const bool gone = atStart.read.kind == Place::Kind::Read;
+        const bool fills = firstRun == FirstRun::FillsAnEmptyPlace && atStart.read.kind == Place::Kind::Missing;
+        return gone || fills ? QuitStep::Write : QuitStep::Nothing;
     }
+    if (atStart.heldAtStart == held)
+        return QuitStep::Nothing;
     if (atQuit.kind == Place::Kind::Missing)
         return QuitStep::Write;
     if (atQuit.sameAs(atStart.read))

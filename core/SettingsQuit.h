@@ -9,7 +9,8 @@
 
 #include <utility>
 
-// The quit's save of a settings file, and the report of what came of it.
+// The save of a settings file, at quit and a little after each change, and
+// the report of what came of it.
 namespace SettingsFiles {
 
 // Whether a run that found no file and changed nothing writes what it holds
@@ -22,7 +23,7 @@ enum class FirstRun { LeavesNoFile, FillsAnEmptyPlace };
 // bytes this run would write (`held`) and what is at the place now
 // (`atQuit`).
 enum class QuitStep {
-    Nothing,              // unchanged, or the place already holds it
+    Nothing,              // unchanged and not gone, or the place already holds it
     Write,                // the place still holds what start-up read whole (or nothing)
     KeepDamagedThenWrite, // as start-up saw it, but that could not be read whole
     KeepOtherThenWrite,   // changed since start-up: that version is kept first
@@ -71,7 +72,8 @@ struct QuitReport {
 // The quit's save of `held`, the bytes the run holds for the settings file
 // at `path`, by quitStep; a file kept aside first gets its second name from
 // keptName. A settings folder removed during the run is made again, as
-// start-up makes it, when there is something to write into it. Once the
+// start-up makes it, when there is something to write into it: the file the
+// run read or wrote there is, changed or not. Once the
 // place holds `held`, `atStart` says so, and a second quit writes nothing
 // again. The run always has `held` to store: whether it has anything at all
 // is its file's own question, and only the page setup can have nothing

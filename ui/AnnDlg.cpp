@@ -303,6 +303,12 @@ void AnnDlg::PopupStat(int32_t mode, const QString& yearText, const QString& com
 
 // ---- The list ----
 
+void AnnDlg::RowsChanged()
+{
+    pReturn = true;
+    emit rowsChanged();
+}
+
 void AnnDlg::ListBox1_Change()
 {
     if (pEnblLB1)
@@ -315,7 +321,7 @@ void AnnDlg::ListBox1_HeaderPressed(int)
     Globals::gCautionDlg1(QStringLiteral("ヘッダプレスによる並べ替えには対応していません。"), QString());
 }
 
-void AnnDlg::ListBox1_DragReorderRows() { pReturn = true; }
+void AnnDlg::ListBox1_DragReorderRows() { RowsChanged(); }
 
 void AnnDlg::AddItem()
 {
@@ -324,7 +330,7 @@ void AnnDlg::AddItem()
         {PopupMenu1->currentText(), PopupMenu2->currentText(), PopupMenu3->currentText(), EditField1->text()}));
     pEnblLB1 = false;
     ButtonStat(0);
-    pReturn = true;
+    RowsChanged();
 }
 
 void AnnDlg::BevelButton1_Action()
@@ -346,7 +352,7 @@ void AnnDlg::BevelButton2_Action()
     if (answer != Globals::AnswerAction)
         return;
     delete ListBox1->takeRow(row);
-    pReturn = true;
+    RowsChanged();
     ButtonStat(0);
 }
 
@@ -358,7 +364,7 @@ void AnnDlg::writeSelected(int column, const QString& text)
     if (row < 0)
         return;
     ListBox1->topLevelItem(row)->setText(column, text);
-    pReturn = true;
+    RowsChanged();
 }
 
 void AnnDlg::PopupMenu1_Change()

@@ -64,6 +64,12 @@ public:
     // Escape and the close box end the run as "閉じる" does: what was changed stays.
     void reject() override;
 
+signals:
+    // A row was added, deleted, moved or edited. The editor has no キャンセル:
+    // each change is the user's, whether or not the editor is closed after.
+    void rowsChanged();
+
+public:
     RowReorderList* ListBox1 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* PopupMenu1 = nullptr;  // year: "毎年" or a year, "-", "指定..." / "編集..."
@@ -76,6 +82,8 @@ public:
 
 private:
     QString cell(int row, int column) const;
+    // pReturn, and rowsChanged.
+    void RowsChanged();
     // The list the rows were filled from; each such row holds its entry's index.
     AnniversaryList m_source;
     // Writes one cell of the selected row; nothing without a selected row.

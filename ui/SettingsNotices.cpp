@@ -19,6 +19,23 @@ QString notSaved(const SettingsFiles::QuitReport& report)
 }
 
 QString notAFile(const QString& shown) { return QStringLiteral("「%1」はファイルではありません。").arg(shown); }
+
+// A version kept under a second name before the write, named.
+void tellKept(const SettingsFiles::QuitReport& report)
+{
+    const SettingsFiles::QuitOutcome& outcome = report.outcome;
+    const QString kept = QDir::toNativeSeparators(outcome.keptAs);
+    if (outcome.kind == Kind::SavedOtherKept) {
+        Globals::gCautionDlg1(
+            QStringLiteral("%1ファイルは、起動の後にほかから書き換えられていました。").arg(report.what),
+            QStringLiteral("書き換えられたファイルを「%1」として残し、この起動での%2を保存しました。")
+                .arg(kept, report.what));
+    } else if (outcome.kind == Kind::SavedDamagedKept) {
+        Globals::gCautionDlg1(
+            QStringLiteral("読み込めなかった%1ファイルを「%2」として残しました。").arg(report.what, kept),
+            QStringLiteral("この起動での%1を保存しました。").arg(report.what));
+    }
+}
 } // namespace
 
 void tellAnniversariesAtStart(AnniversaryFile::LoadResult result, const QString& path, int error)
@@ -75,18 +92,25 @@ bool tellAtQuit(const SettingsFiles::QuitReport& report)
             Globals::AnswerCancel);
         return answer == Globals::AnswerAction;
     }
-    const QString kept = QDir::toNativeSeparators(outcome.keptAs);
-    if (outcome.kind == Kind::SavedOtherKept) {
-        Globals::gCautionDlg1(
-            QStringLiteral("%1ファイルは、起動の後にほかから書き換えられていました。").arg(report.what),
-            QStringLiteral("書き換えられたファイルを「%1」として残し、この起動での%2を保存しました。")
-                .arg(kept, report.what));
-    } else if (outcome.kind == Kind::SavedDamagedKept) {
-        Globals::gCautionDlg1(
-            QStringLiteral("読み込めなかった%1ファイルを「%2」として残しました。").arg(report.what, kept),
-            QStringLiteral("この起動での%1を保存しました。").arg(report.what));
-    }
+    tellKept(report);
     return true;
+}
+
+void tellWhileRunning(const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice)
+{
+    switch (notice) {
+    case SettingsFiles::RunNotice::Kept:
+        tellKept(report);
+        break;
+    case SettingsFiles::RunNotice::NotStored:
+        Globals::gCautionDlg1(notSaved(report),
+                              whatWentWrong(report)
+                                  + QStringLiteral("\n作業はこのまま続けられます。次の変更のときと終了するときに、"
+                                                   "もう一度保存を試みます。"));
+        break;
+    case SettingsFiles::RunNotice::Nothing:
+        break;
+    }
 }
 
 bool logAtQuit(const SettingsFiles::QuitReport& report)

@@ -2,11 +2,13 @@
 
 #include "core/AnniversaryFile.h"
 #include "core/SettingsQuit.h"
+#include "core/SettingsWrites.h"
 
 #include <QString>
 
 // What the user is told of the settings files: what the window's own file,
-// the anniversary list, gave at start-up, and what came of each file at quit.
+// the anniversary list, gave at start-up, and what came of each file at quit
+// and at the writes made while the program runs.
 namespace SettingsNotices {
 
 // Tells what kept the anniversary file at `path` from being read at
@@ -25,6 +27,12 @@ QString whatWentWrong(const SettingsFiles::QuitReport& report);
 // and Escape) answers false, so the program keeps running with every edit
 // and the user can make room and quit again; "保存せずに終了" answers true.
 bool tellAtQuit(const SettingsFiles::QuitReport& report);
+
+// Tells what a write made while the program runs came to, as `notice`
+// says: a file kept under a second name as at quit; a file that could not be
+// stored with the file, why, and that the program goes on and tries again.
+// Asks nothing.
+void tellWhileRunning(const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice);
 
 // For a quit nobody answers (the session ends): asks nothing, writes what
 // could not be stored to the standard error, and answers true.

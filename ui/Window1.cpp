@@ -42,6 +42,12 @@ Window1::Window1(QWidget* parent)
     m_recoveryTimer->setObjectName(QStringLiteral("RecoveryTimer"));
     m_recoveryTimer->setSingleShot(true);
     connect(m_recoveryTimer, &QTimer::timeout, this, &Window1::RecoveryTimer_Action);
+    m_settingsTimer = new QTimer(this);
+    m_settingsTimer->setObjectName(QStringLiteral("SettingsTimer"));
+    m_settingsTimer->setSingleShot(true);
+    connect(m_settingsTimer, &QTimer::timeout, this, &Window1::SettingsTimer_Action);
+    if (App* app = App::instance())
+        connect(app, &App::settingsChanged, this, &Window1::SettingsChanged);
 }
 
 Window1::~Window1() = default;
@@ -68,6 +74,9 @@ void Window1::LoadAnvsy()
 
 SettingsFiles::QuitReport Window1::SaveAnvsy()
 {
+    // The editor's rows are the list as the user left it, also while it is open.
+    if (m_annDlg)
+        TakeAnnDlgRows(*m_annDlg);
     const QString path = AnniversaryFile::defaultPath();
     return {QStringLiteral("記念日"), path, AnniversaryFile::saveAtQuit(path, pAnvsy, m_anvsyAtStart)};
 }
@@ -90,6 +99,8 @@ bool Window1::Event_CancelClose(bool appQuitting)
     // No edits now: a copy that could not be removed at the save goes.
     DropRecoveryCopy();
     if (App* app = App::instance()) {
+        // The quit writes every settings file itself.
+        m_settingsTimer->stop();
         if (!app->CloseApp([this] { return SaveAnvsy(); }, SettingsNotices::tellAtQuit))
             return true;
     }
@@ -113,6 +124,7 @@ void Window1::EndSession()
     if (m_annDlg)
         TakeAnnDlgRows(*m_annDlg);
     bool lost = !KeepRecoveryCopyAtEnd();
+    m_settingsTimer->stop();
     if (App* app = App::instance()) {
         app->CloseApp([this] { return SaveAnvsy(); }, [&lost](const SettingsFiles::QuitReport& report) {
             lost = report.outcome.lost() || lost;

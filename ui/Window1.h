@@ -6,6 +6,7 @@
 #include "core/RecoveryCopy.h"
 #include "core/SettingsAtStart.h"
 #include "core/SettingsQuit.h"
+#include "core/SettingsWrites.h"
 #include "core/WorkingFile.h"
 #include "sheet/PageLayout.h"
 
@@ -189,6 +190,11 @@ private:
     AnnDlg* m_annDlg = nullptr;
     // What LoadAnvsy found, for SaveAnvsy to judge what the run changed.
     SettingsFiles::AtStart m_anvsyAtStart;
+    // The settings files' write after a change.
+    void SettingsTimer_Action();
+    // "SettingsTimer": runs from a change until the settings files are written.
+    QTimer* m_settingsTimer = nullptr;
+    SettingsFiles::RunNotices m_settingsNotices;
 
     // ---- Working state ----
 public:
@@ -222,11 +228,19 @@ public:
     // The picture a stored pictPath names; null when there is none.
     QImage LoadDatasetPict(const QString& path) const;
 
-    // The anniversary list: read once at start-up, written once at quit. A
-    // file that cannot be read is told, naming it and why; the save tells
+    // The anniversary list: read once at start-up, written a little after
+    // each change and at quit. A file that cannot be read is told, naming it
+    // and why; the save takes the rows of an open editor first, tells
     // nothing and reports what came of it.
     void LoadAnvsy();
     SettingsFiles::QuitReport SaveAnvsy();
+    // The user changed a setting (an anniversary, in the editor open or
+    // closed; the preferences; the page setup): every settings file is
+    // written within SettingsFiles::kWriteAfterMs, as at quit, without
+    // asking. A file kept under a second name is told; one that could not be
+    // written is told once, with why, and tried again at the next write and
+    // at quit (ui/Window1Settings.cpp).
+    void SettingsChanged();
     // At start-up: a datasets folder that cannot be, as something that is no
     // folder holds its place or a parent's, is told, naming it.
     void TellDatasetsFolder();

@@ -8,6 +8,7 @@
 #include "core/ProgramPaths.h"
 #include "core/SettingsAtStart.h"
 #include "core/SettingsQuit.h"
+#include "core/SettingsWrites.h"
 #include "platform/Folders.h"
 
 #include "support/HostileFiles.h"
@@ -203,7 +204,8 @@ TEST_P(SettingsAtQuit, NothingUnchangedIsWrittenAndNoVersionIsLost)
     } cases[] = {
         {"unchanged", 'A', false, '=', false, Kind::NothingToSave, 'A', '-', '-'},
         {"unchanged, saved elsewhere meanwhile", 'A', false, 'C', false, Kind::NothingToSave, 'C', '-', '-'},
-        {"unchanged, removed meanwhile", 'A', false, '-', false, Kind::NothingToSave, '-', '-', '-'},
+        {"unchanged, removed meanwhile", 'A', false, '-', false, Kind::Saved, 'A', '-', '-'},
+        {"unchanged, a folder in its place meanwhile", 'A', false, 'F', false, Kind::NothingToSave, 'F', '-', '-'},
         {"changed", 'A', true, '=', false, Kind::Saved, 'B', '-', '-'},
         {"changed, saved elsewhere meanwhile", 'A', true, 'C', false, Kind::SavedOtherKept, 'B', 'C', '-'},
         {"changed, the same change saved elsewhere", 'A', true, 'B', false, Kind::NothingToSave, 'B', '-', '-'},
@@ -214,7 +216,8 @@ TEST_P(SettingsAtQuit, NothingUnchangedIsWrittenAndNoVersionIsLost)
         {"damaged, saved elsewhere meanwhile", 'D', true, 'C', false, Kind::SavedOtherKept, 'B', 'C', '-'},
         {"changed, a folder in its place meanwhile", 'A', true, 'F', false, Kind::NotAFile, 'F', '-', '-'},
         {"changed, the settings folder removed meanwhile", 'A', true, 'R', false, Kind::Saved, 'B', '-', '-'},
-        {"unchanged, the settings folder removed meanwhile", 'A', false, 'R', false, Kind::NothingToSave, '-', '-', '-'},
+        {"unchanged, the settings folder removed meanwhile", 'A', false, 'R', false, Kind::Saved, 'A', '-', '-'},
+        {"unchanged, the settings folder removed, the disk full", 'A', false, 'R', true, Kind::CannotWrite, '-', '-', '-'},
         {"changed, a file in the settings folder's place", 'A', true, 'P', false, Kind::NoFolder, '-', '-', '-'},
         {"changed, the disk full", 'A', true, '=', true, Kind::CannotWrite, 'A', '-', '-'},
         {"changed elsewhere, the disk full", 'A', true, 'C', true, Kind::CannotWrite, 'C', '-', '-'},
@@ -341,6 +344,125 @@ TEST(FirstRunPreferences, AreWrittenOnlyIntoAnEmptyPlaceWhenUnchanged)
         EXPECT_EQ(file.quit().kind, Kind::NothingToSave);
     }
     QDir(TestEnv::home() + QStringLiteral("/.config")).removeRecursively();
+}
+
+// The step each file takes, from what start-up found, whether the run
+// changed what it holds, and what its place holds when the step is taken.
+TEST(QuitStep, FollowsWhatStartUpFoundWhatTheRunHoldsAndWhatThePlaceHolds)
+{
+    using SettingsFiles::Place;
+    using SettingsFiles::QuitStep;
+    using FirstRun = SettingsFiles::FirstRun;
+    const QByteArray a("A"), b("B"), c("C"), d("D");
+    const Place missing;
+    const Place unread{Place::Kind::Unread, {}, EACCES};
+    const auto read = [](const QByteArray& bytes) { return Place{Place::Kind::Read, bytes, 0}; };
+    // Start-up's view: read whole (A), a damaged file taken in as far as it
+    // went (D, holding A), nothing there, something it could not read.
+    const SettingsFiles::AtStart whole{read(a), true, a};
+    const SettingsFiles::AtStart damaged{read(d), false, a};
+    const SettingsFiles::AtStart none{missing, false, a};
+    const SettingsFiles::AtStart notRead{unread, false, a};
+    const struct {
+        const char* what;
+        const SettingsFiles::AtStart& atStart;
+        QByteArray held;
+        Place now;
+        FirstRun firstRun;
+        QuitStep step;
+    } cases[] = {
+        {"unchanged, present", whole, a, read(a), FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"unchanged, missing", whole, a, missing, FirstRun::LeavesNoFile, QuitStep::Write},
+        {"unchanged, another's", whole, a, read(c), FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"unchanged, unreadable now", whole, a, unread, FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"changed, present", whole, b, read(a), FirstRun::LeavesNoFile, QuitStep::Write},
+        {"changed, missing", whole, b, missing, FirstRun::LeavesNoFile, QuitStep::Write},
+        {"changed, another's", whole, b, read(c), FirstRun::LeavesNoFile, QuitStep::KeepOtherThenWrite},
+        {"changed, already the same", whole, b, read(b), FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"changed, unreadable now", whole, b, unread, FirstRun::LeavesNoFile, QuitStep::KeepOtherThenWrite},
+        {"damaged, unchanged, present", damaged, a, read(d), FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"damaged, unchanged, missing", damaged, a, missing, FirstRun::LeavesNoFile, QuitStep::Write},
+        {"damaged, changed, present", damaged, b, read(d), FirstRun::LeavesNoFile, QuitStep::KeepDamagedThenWrite},
+        {"damaged, changed, another's", damaged, b, read(c), FirstRun::LeavesNoFile, QuitStep::KeepOtherThenWrite},
+        {"none, unchanged, missing", none, a, missing, FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"none, unchanged, missing, a first run's preferences", none, a, missing, FirstRun::FillsAnEmptyPlace,
+         QuitStep::Write},
+        {"none, unchanged, another's", none, a, read(c), FirstRun::FillsAnEmptyPlace, QuitStep::Nothing},
+        {"none, changed, missing", none, b, missing, FirstRun::LeavesNoFile, QuitStep::Write},
+        {"not read, unchanged, missing", notRead, a, missing, FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"not read, unchanged, still unreadable", notRead, a, unread, FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"not read, changed, still unreadable", notRead, b, unread, FirstRun::LeavesNoFile,
+         QuitStep::KeepDamagedThenWrite},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(SettingsFiles::quitStep(t.atStart, t.held, t.now, t.firstRun), t.step);
+    }
+}
+
+// Rules of their own that a removed settings folder does not change: an
+// anniversary list empty all along leaves no file, and a page setup that is
+// not kept is not written.
+TEST(SettingsFolderRemoved, LeavesNoFileWhereTheRunHasNothingToStore)
+{
+    QDir(TestEnv::home() + QStringLiteral("/.config")).removeRecursively();
+    ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
+    const QString setup = QStringLiteral("Morvelin page setup 1\nsize=420 595\n");
+    TestFiles::plant(ProgramPaths::pageSetupFile(), PageSetupFile::encode(setup));
+    AnniversaryList list;
+    SettingsFiles::AtStart anvsyAtStart;
+    ASSERT_EQ(AnniversaryFile::load(ProgramPaths::anniversaryFile(), list, &anvsyAtStart),
+              AnniversaryFile::LoadResult::NoFile);
+    QString text;
+    SettingsFiles::AtStart pageAtStart;
+    ASSERT_EQ(PageSetupFile::load(ProgramPaths::settingsFolder(), text, &pageAtStart),
+              PageSetupFile::LoadResult::Loaded);
+    ASSERT_TRUE(QDir(ProgramPaths::settingsFolder()).removeRecursively());
+
+    EXPECT_EQ(AnniversaryFile::saveAtQuit(ProgramPaths::anniversaryFile(), list, anvsyAtStart).kind,
+              Kind::NothingToSave);
+    EXPECT_EQ(PageSetupFile::saveAtQuit(ProgramPaths::settingsFolder(), /*keepPageSetup=*/false, text, pageAtStart).kind,
+              Kind::NothingToSave);
+    EXPECT_FALSE(QFileInfo::exists(ProgramPaths::settingsFolder()));
+    // Kept again, the page setup the run holds comes back.
+    EXPECT_EQ(PageSetupFile::saveAtQuit(ProgramPaths::settingsFolder(), /*keepPageSetup=*/true, text, pageAtStart).kind,
+              Kind::Saved);
+    EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::pageSetupFile()), PageSetupFile::encode(setup));
+    QDir(TestEnv::home() + QStringLiteral("/.config")).removeRecursively();
+}
+
+// The writes made while the program runs tell a file that could not be
+// stored once, not at every change after, but again once it has been stored
+// since; a version kept aside each time.
+TEST(WritesWhileRunning, TellAFailureOncePerFileUntilItIsStored)
+{
+    using SettingsFiles::RunNotice;
+    const QString pref = QStringLiteral("/s/pref");
+    const QString anvsy = QStringLiteral("/s/anvsy");
+    const struct {
+        const QString& path;
+        Kind kind;
+        RunNotice told;
+    } writes[] = {
+        {pref, Kind::CannotWrite, RunNotice::NotStored},
+        {pref, Kind::CannotWrite, RunNotice::Nothing},
+        {pref, Kind::NoFolder, RunNotice::Nothing},
+        {anvsy, Kind::NotAFile, RunNotice::NotStored},
+        {anvsy, Kind::CannotKeep, RunNotice::Nothing},
+        {pref, Kind::Saved, RunNotice::Nothing},
+        {pref, Kind::CannotWrite, RunNotice::NotStored},
+        {anvsy, Kind::NothingToSave, RunNotice::Nothing},
+        {anvsy, Kind::SavedOtherKept, RunNotice::Kept},
+        {anvsy, Kind::SavedOtherKept, RunNotice::Kept},
+        {anvsy, Kind::SavedDamagedKept, RunNotice::Kept},
+        {anvsy, Kind::CannotWrite, RunNotice::NotStored},
+    };
+    SettingsFiles::RunNotices notices;
+    int step = 0;
+    for (const auto& w : writes) {
+        SCOPED_TRACE(step++);
+        EXPECT_EQ(notices.after({QStringLiteral("x"), w.path, SettingsFiles::QuitOutcome(w.kind)}), w.told);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
