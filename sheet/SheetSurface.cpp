@@ -18,6 +18,10 @@ constexpr int64_t kFarAway = int64_t(1) << 28;
 
 constexpr qsizetype kMaxBuiltFonts = 32;
 
+// A condensed text keeps at least this share of its width: narrower, kana and
+// kanji stop reading as letters. What is still too wide is cut instead.
+constexpr double kNarrowestCondensing = 0.5;
+
 int64_t clampFar(int64_t v) { return std::clamp(v, -kFarAway, kFarAway); }
 
 QFont sheetFont(const QString& name, int32_t size)
@@ -163,6 +167,41 @@ void SheetSurface::drawString(const QString& text, int32_t x, int32_t y)
     m_painter.setFont(font());
     m_painter.setPen(QPen(m_foreColor));
     m_painter.drawText(QPoint(x, y), text);
+}
+
+void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int32_t roomEnd, int32_t cellLeft,
+                                  int32_t cellRight)
+{
+    if (text.isEmpty() || m_textSize <= 0)
+        return;
+    if (std::llabs(int64_t(x)) > kFarAway || std::llabs(int64_t(y)) > kFarAway)
+        return;
+    const QFont& f = font();
+    // Measured on the device drawn on, as the painter lays the text out there.
+    const qreal width = m_painter.device() ? QFontMetricsF(f, m_painter.device()).horizontalAdvance(text)
+                                           : QFontMetricsF(f).horizontalAdvance(text);
+    const qreal room = qreal(int64_t(roomEnd) - x);
+    if (width <= room) {
+        drawString(text, x, y);
+        return;
+    }
+    if (cellRight <= cellLeft)
+        return;
+
+    // Whole hundredths, rounded down: the condensed text ends inside its room,
+    // and a sheet's few factors reuse the glyphs the painter scaled before.
+    const double factor =
+        std::max(kNarrowestCondensing, room > 0 ? std::floor(100.0 * double(room) / double(width)) / 100.0 : 0.0);
+    const int64_t reach = int64_t(m_textSize) * 2;
+    const int64_t top = clampFar(int64_t(y) - reach), bottom = clampFar(int64_t(y) + reach);
+    m_painter.save();
+    m_painter.setClipRect(QRect(cellLeft, int(top), cellRight - cellLeft, int(bottom - top)), Qt::IntersectClip);
+    m_painter.translate(x, y);
+    m_painter.scale(factor, 1.0);
+    m_painter.setFont(f);
+    m_painter.setPen(QPen(m_foreColor));
+    m_painter.drawText(QPointF(0, 0), text);
+    m_painter.restore();
 }
 
 void SheetSurface::drawPicture(const QImage& picture, int32_t x, int32_t y, int32_t width, int32_t height,
