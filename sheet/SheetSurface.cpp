@@ -3,12 +3,14 @@
 #include "platform/Conv.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,34 @@ constexpr qsizetype kMaxBuiltFonts = 32;
 // A condensed text keeps at least this share of its width: narrower, kana and
 // kanji stop reading as letters. What is still too wide is cut instead.
 constexpr double kNarrowestCondensing = 0.5;
+
+// Laying a text out to measure it costs about as much as drawing it, and the
+// preview draws the same month frame after frame: the widths of the texts
+// met so far are kept, by font name, size and text, per thread (a pixel-size
+// font measures the same on every device). A full table starts over.
+struct MeasuredText {
+    QString font;
+    int32_t size;
+    QString text;
+    bool operator==(const MeasuredText&) const = default;
+};
+size_t qHash(const MeasuredText& m, size_t seed = 0) { return qHashMulti(seed, m.font, m.size, m.text); }
+
+constexpr qsizetype kMaxMeasuredTexts = 4096;
+
+qreal measuredWidth(const QFont& font, const QString& name, int32_t size, const QString& text)
+{
+    thread_local QHash<MeasuredText, qreal> widths;
+    MeasuredText key{name, size, text};
+    const auto found = widths.constFind(key);
+    if (found != widths.cend())
+        return *found;
+    if (widths.size() >= kMaxMeasuredTexts)
+        widths.clear();
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    widths.insert(std::move(key), width);
+    return width;
+}
 
 int64_t clampFar(int64_t v) { return std::clamp(v, -kFarAway, kFarAway); }
 
@@ -177,9 +207,7 @@ void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int
     if (std::llabs(int64_t(x)) > kFarAway || std::llabs(int64_t(y)) > kFarAway)
         return;
     const QFont& f = font();
-    // Measured on the device drawn on, as the painter lays the text out there.
-    const qreal width = m_painter.device() ? QFontMetricsF(f, m_painter.device()).horizontalAdvance(text)
-                                           : QFontMetricsF(f).horizontalAdvance(text);
+    const qreal width = measuredWidth(f, m_textFont, m_textSize, text);
     const qreal room = qreal(int64_t(roomEnd) - x);
     if (width <= room) {
         drawString(text, x, y);
