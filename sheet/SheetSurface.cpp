@@ -223,7 +223,8 @@ void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int
     const int64_t reach = int64_t(m_textSize) * 2;
     const int64_t top = clampFar(int64_t(y) - reach), bottom = clampFar(int64_t(y) + reach);
     m_painter.save();
-    m_painter.setClipRect(QRect(cellLeft, int(top), cellRight - cellLeft, int(bottom - top)), Qt::IntersectClip);
+    const int64_t left = clampFar(cellLeft), right = clampFar(cellRight);
+    m_painter.setClipRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), Qt::IntersectClip);
     m_painter.translate(x, y);
     m_painter.scale(factor, 1.0);
     m_painter.setFont(f);
