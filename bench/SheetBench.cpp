@@ -93,17 +93,34 @@ AnniversaryList makeAnniversaries()
     return list;
 }
 
+// A text on every day of the month drawn, each wider than its cell on both
+// sheets: most are condensed into it, every fifth is too long even at half
+// its width and is cut at the cell's line.
+AnniversaryList makeWideAnniversaries()
+{
+    static const char* const kTexts[] = {
+        "結婚記念日の食事会", "父の誕生日のお祝い", "町内会の清掃活動日", "健康診断の予約日",
+        "Quarterly review meeting with the whole team",
+    };
+    AnniversaryList list;
+    for (int32_t day = 1; day <= 31; ++day)
+        list.append(Anniversary{QString::number(kYear), QString::number(kMonth), QString::number(day),
+                                QString::fromUtf8(kTexts[(day - 1) % 5])});
+    return list;
+}
+
 // One sheet's inputs as the main window holds them: holiday names and
 // anniversary texts with their backgrounds shown.
 struct BenchSheet {
     Dataset ds;
-    AnniversaryList anniversaries = makeAnniversaries();
+    AnniversaryList anniversaries;
     Sheet::DowLine dowLine{};
     Sheet::WeekLine weekLine;
     SheetKind kind;
 
-    BenchSheet(const SheetKind& k, bool withPicture)
-        : kind(k)
+    BenchSheet(const SheetKind& k, bool withPicture, bool wideTexts = false)
+        : anniversaries(wideTexts ? makeWideAnniversaries() : makeAnniversaries())
+        , kind(k)
     {
         // The default colours, one for each use, as the preferences give them.
         std::array<int32_t, 51> pref{};
@@ -141,10 +158,11 @@ struct BenchSheet {
     }
 };
 
-std::string label(const SheetKind& kind, double scale, bool withPicture)
+std::string label(const SheetKind& kind, double scale, bool withPicture, bool wideTexts)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%s/scale:%.1f%s", kind.name, scale, withPicture ? "/picture" : "");
+    std::snprintf(buf, sizeof buf, "%s/scale:%.1f%s%s", kind.name, scale, withPicture ? "/picture" : "",
+                  wideTexts ? "/condensed" : "");
     return buf;
 }
 
@@ -154,6 +172,7 @@ struct SheetCase {
     SheetKind kind;
     double scale;
     bool withPicture;
+    bool wideTexts;
     std::string name;
     std::unique_ptr<BenchSheet> sheet;
     DrawingScript script;
@@ -162,7 +181,7 @@ struct SheetCase {
     {
         if (sheet)
             return *sheet;
-        sheet = std::make_unique<BenchSheet>(kind, withPicture);
+        sheet = std::make_unique<BenchSheet>(kind, withPicture, wideTexts);
         RecordingDevice recorder(sheet->pixels(scale));
         sheet->draw(recorder, scale);
         script = recorder.script();
@@ -186,9 +205,10 @@ struct SheetCase {
     }
 };
 
-void registerSheet(const SheetKind& kind, double scale, bool withPicture)
+void registerSheet(const SheetKind& kind, double scale, bool withPicture, bool wideTexts = false)
 {
-    auto c = std::make_shared<SheetCase>(SheetCase{kind, scale, withPicture, label(kind, scale, withPicture), {}, {}});
+    auto c = std::make_shared<SheetCase>(
+        SheetCase{kind, scale, withPicture, wideTexts, label(kind, scale, withPicture, wideTexts), {}, {}});
 
     benchmark::RegisterBenchmark(("sheet/" + c->name).c_str(), [c](benchmark::State& state) {
         const BenchSheet& sheet = c->prepared();
@@ -302,6 +322,9 @@ int main(int argc, char** argv)
         for (double scale : {1.0, 5.0})
             for (bool withPicture : {false, true})
                 registerSheet(kind, scale, withPicture);
+    for (const SheetKind& kind : {kFloppy, kCd})
+        for (double scale : {1.0, 5.0})
+            registerSheet(kind, scale, false, true);
     for (bool withPicture : {false, true})
         registerTwelveMonths(kCd, withPicture);
     benchmark::RegisterBenchmark("calendar/holidayName/1948-2099", holidayNames)->Unit(benchmark::kMillisecond);

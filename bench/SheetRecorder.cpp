@@ -63,8 +63,20 @@ private:
     template <typename T>
     void add(DrawingScript::Kind kind, QList<T>& list, const T& item)
     {
-        m_script.steps.append(DrawingScript::Step{kind, int(list.size())});
+        m_script.steps.append(DrawingScript::Step{kind, int(list.size()), currentState()});
         list.append(item);
+    }
+
+    int currentState()
+    {
+        DrawingScript::State now;
+        now.transform = painter()->transform();
+        now.clipped = painter()->hasClipping();
+        if (now.clipped)
+            now.clip = now.transform.mapRect(painter()->clipBoundingRect()).toRect();
+        if (m_script.states.isEmpty() || !(m_script.states.last() == now))
+            m_script.states.append(now);
+        return int(m_script.states.size()) - 1;
     }
 
     QPen m_pen;
@@ -117,7 +129,18 @@ int RecordingDevice::metric(PaintDeviceMetric metric) const
 
 void replay(QPainter& painter, const DrawingScript& script)
 {
+    int state = -1;
     for (const DrawingScript::Step& step : script.steps) {
+        if (step.state != state) {
+            state = step.state;
+            const DrawingScript::State& s = script.states[state];
+            painter.resetTransform();
+            if (s.clipped)
+                painter.setClipRect(s.clip);
+            else
+                painter.setClipping(false);
+            painter.setTransform(s.transform);
+        }
         switch (step.kind) {
         case DrawingScript::Kind::Fill: {
             const DrawingScript::Fill& f = script.fills[step.index];

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <memory>
 
@@ -33,13 +34,23 @@ struct DrawingScript {
         QImage image;
         QRectF source;
     };
+    // The painter's transform and clip a step is drawn under; the clip in
+    // device units, as a rectangle (the sheet clips to nothing else).
+    struct State {
+        QTransform transform;
+        bool clipped = false;
+        QRect clip;
+        bool operator==(const State&) const = default;
+    };
     enum class Kind { Fill, Text, Picture };
     struct Step {
         Kind kind;
         int index;  // into the list of its kind
+        int state;  // into states
     };
 
     QList<Step> steps;
+    QList<State> states;
     QList<Fill> fills;
     QList<Text> texts;
     QList<Picture> pictures;

@@ -49,12 +49,29 @@ int32_t anniversaryBaseline(const SheetContext& c, int32_t y, double s, int32_t 
     return devPlus(int64_t(c.weekLine[row]) + dayFsize + 9 + y, s, double(int64_t(n) * textSize) * 1.2);
 }
 
+// A holiday name or an anniversary text, written from kTextInset points right
+// of its cell's left line. It may run to as far short of the right-hand line
+// as it starts from the left one; a longer text is condensed into that room
+// and cut at the line, so that it never reaches the next cell or, in the last
+// column, beyond the grid.
+constexpr int32_t kTextInset = 2;
+
+void drawCellText(SheetSurface& g, const SheetContext& c, int32_t x, double s, int32_t column, const QString& text,
+                  int32_t baseline)
+{
+    const int32_t cellLeft = dev(int64_t(c.dowLine[column]) + x, s);
+    const int32_t cellRight = dev(int64_t(c.dowLine[column + 1]) + x, s);
+    const int32_t start = dev(int64_t(c.dowLine[column]) + kTextInset + x, s);
+    const int32_t roomEnd = Conv::toInt32(int64_t(cellRight) - (int64_t(start) - cellLeft));
+    g.drawCellString(text, start, baseline, roomEnd, cellLeft, cellRight);
+}
+
 void drawHolidayName(SheetSurface& g, const SheetContext& c, int32_t x, int32_t y, double s, int32_t row,
                      int32_t column, const QString& name)
 {
     useFont(g, c.dataset, K::holFont, K::holFsize, s);
     g.setForeColor(colourOf(c.dataset, K::holColor));
-    g.drawString(name, dev(int64_t(c.dowLine[column]) + 2 + x, s), dev(int64_t(c.weekLine[row + 1]) - 2 + y, s));
+    drawCellText(g, c, x, s, column, name, dev(int64_t(c.weekLine[row + 1]) - 2 + y, s));
 }
 
 } // namespace
@@ -120,8 +137,7 @@ void drawCalDays(SheetSurface& g, const SheetContext& c, int32_t x, int32_t y, d
             useFont(g, ds, K::annFont, K::annFsize, s);
             g.setForeColor(colourOf(ds, K::annColor));
             int32_t& n = anniversaryLineCounts[row][col];
-            g.drawString(cell.anniversary, dev(int64_t(c.dowLine[col]) + 2 + x, s),
-                         anniversaryBaseline(c, y, s, row, n, g.textSize()));
+            drawCellText(g, c, x, s, col, cell.anniversary, anniversaryBaseline(c, y, s, row, n, g.textSize()));
             ++n;
         }
 
@@ -166,8 +182,7 @@ void drawCalDays(SheetSurface& g, const SheetContext& c, int32_t x, int32_t y, d
         useFont(g, ds, K::annFont, K::annFsize, s);
         g.setForeColor(colourOf(ds, K::annColor));
         int32_t& n = anniversaryLineCounts[row][over.column];
-        g.drawString(over.anniversary, dev(int64_t(c.dowLine[over.column]) + 2 + x, s),
-                     anniversaryBaseline(c, y, s, row, n, g.textSize()));
+        drawCellText(g, c, x, s, over.column, over.anniversary, anniversaryBaseline(c, y, s, row, n, g.textSize()));
         ++n;
     }
 }

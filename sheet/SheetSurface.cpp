@@ -3,12 +3,14 @@
 #include "platform/Conv.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -17,6 +19,38 @@ namespace {
 constexpr int64_t kFarAway = int64_t(1) << 28;
 
 constexpr qsizetype kMaxBuiltFonts = 32;
+
+// A condensed text keeps at least this share of its width: narrower, kana and
+// kanji stop reading as letters. What is still too wide is cut instead.
+constexpr double kNarrowestCondensing = 0.5;
+
+// Laying a text out to measure it costs about as much as drawing it, and the
+// preview draws the same month frame after frame: the widths of the texts
+// met so far are kept, by font name, size and text, per thread (a pixel-size
+// font measures the same on every device). A full table starts over.
+struct MeasuredText {
+    QString font;
+    int32_t size;
+    QString text;
+    bool operator==(const MeasuredText&) const = default;
+};
+size_t qHash(const MeasuredText& m, size_t seed = 0) { return qHashMulti(seed, m.font, m.size, m.text); }
+
+constexpr qsizetype kMaxMeasuredTexts = 4096;
+
+qreal measuredWidth(const QFont& font, const QString& name, int32_t size, const QString& text)
+{
+    thread_local QHash<MeasuredText, qreal> widths;
+    MeasuredText key{name, size, text};
+    const auto found = widths.constFind(key);
+    if (found != widths.cend())
+        return *found;
+    if (widths.size() >= kMaxMeasuredTexts)
+        widths.clear();
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    widths.insert(std::move(key), width);
+    return width;
+}
 
 int64_t clampFar(int64_t v) { return std::clamp(v, -kFarAway, kFarAway); }
 
@@ -163,6 +197,40 @@ void SheetSurface::drawString(const QString& text, int32_t x, int32_t y)
     m_painter.setFont(font());
     m_painter.setPen(QPen(m_foreColor));
     m_painter.drawText(QPoint(x, y), text);
+}
+
+void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int32_t roomEnd, int32_t cellLeft,
+                                  int32_t cellRight)
+{
+    if (text.isEmpty() || m_textSize <= 0)
+        return;
+    if (std::llabs(int64_t(x)) > kFarAway || std::llabs(int64_t(y)) > kFarAway)
+        return;
+    const QFont& f = font();
+    const qreal width = measuredWidth(f, m_textFont, m_textSize, text);
+    const qreal room = qreal(int64_t(roomEnd) - x);
+    if (width <= room) {
+        drawString(text, x, y);
+        return;
+    }
+    if (cellRight <= cellLeft)
+        return;
+
+    // Whole hundredths, rounded down: the condensed text ends inside its room,
+    // and a sheet's few factors reuse the glyphs the painter scaled before.
+    const double factor =
+        std::max(kNarrowestCondensing, room > 0 ? std::floor(100.0 * double(room) / double(width)) / 100.0 : 0.0);
+    const int64_t reach = int64_t(m_textSize) * 2;
+    const int64_t top = clampFar(int64_t(y) - reach), bottom = clampFar(int64_t(y) + reach);
+    m_painter.save();
+    const int64_t left = clampFar(cellLeft), right = clampFar(cellRight);
+    m_painter.setClipRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), Qt::IntersectClip);
+    m_painter.translate(x, y);
+    m_painter.scale(factor, 1.0);
+    m_painter.setFont(f);
+    m_painter.setPen(QPen(m_foreColor));
+    m_painter.drawText(QPointF(0, 0), text);
+    m_painter.restore();
 }
 
 void SheetSurface::drawPicture(const QImage& picture, int32_t x, int32_t y, int32_t width, int32_t height,
