@@ -220,8 +220,10 @@ void App::LoadPrintSetup()
     std::unique_ptr<PrinterSetup> ps = NewPrinterSetup();
     // No printer to print on: the stored setup is not applied, and the next
     // print or page setup meets the missing printer itself.
-    if (!ps || !hasPrintableArea(*ps))
+    if (!ps || !hasPrintableArea(*ps)) {
+        m_pageSetupRead = text;
         return;
+    }
     if (!ps->SetSetupString(text)) {
         pageSetupFileUnreadable();
         return;
@@ -231,9 +233,11 @@ void App::LoadPrintSetup()
 
 SettingsFiles::QuitReport App::SavePrintSetup()
 {
+    QString held = Globals::gPrintSetup.value(kSetupString).toString();
+    if (held.isEmpty())
+        held = m_pageSetupRead;
     return {QStringLiteral("用紙設定"), ProgramPaths::pageSetupFile(),
-            PageSetupFile::saveAtQuit(ProgramPaths::settingsFolder(), keepPageSetup(),
-                                      Globals::gPrintSetup.value(kSetupString).toString(), m_pageSetupAtStart)};
+            PageSetupFile::saveAtQuit(ProgramPaths::settingsFolder(), keepPageSetup(), held, m_pageSetupAtStart)};
 }
 
 void App::setPrefDlgRunner(PrefDlgRunner runner) { m_runPrefDlg = std::move(runner); }

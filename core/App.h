@@ -122,4 +122,9 @@ private:
     // this run changed and whether someone else saved them meanwhile.
     SettingsFiles::AtStart m_prefAtStart;
     SettingsFiles::AtStart m_pageSetupAtStart;
+    // The kept page setup the file held at start when there was no printer
+    // to apply it to: the run then holds no setup of its own, yet the file is
+    // still the user's, and a settings folder removed during the run gets it
+    // back.
+    QString m_pageSetupRead;
 };

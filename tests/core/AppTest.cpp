@@ -1,6 +1,8 @@
 #include "core/App.h"
 
+#include "core/DatasetKeys.h"
 #include "core/Globals.h"
+#include "core/PageSetupFile.h"
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsQuit.h"
@@ -142,6 +144,24 @@ TEST_F(AppPrefTest, ASettingsFolderGoneAtQuitIsMadeAgain)
     ASSERT_TRUE(QDir(ProgramPaths::settingsFolder()).removeRecursively());
     EXPECT_EQ(app.SavePref().outcome.kind, SettingsFiles::QuitOutcome::Kind::Saved);
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()), Preferences::encode(Globals::gPref, Globals::gPrefS));
+}
+
+// A kept page setup that this run could not apply, having no printer, is
+// still the user's: untouched while it is there, written back when the
+// settings folder is removed during the run.
+TEST_F(AppPrefTest, AKeptPageSetupWithNoPrinterToApplyItToComesBackWithTheFolder)
+{
+    start();
+    app.LoadPref();
+    Globals::gPref[PrefIndex::kKeepPageSetup] = 1;
+    const QByteArray stored = PageSetupFile::encode(QStringLiteral("the user's page setup"));
+    TestFiles::plant(ProgramPaths::pageSetupFile(), stored);
+    app.LoadPrintSetup();
+
+    EXPECT_EQ(app.SavePrintSetup().outcome.kind, SettingsFiles::QuitOutcome::Kind::NothingToSave);
+    ASSERT_TRUE(QDir(ProgramPaths::settingsFolder()).removeRecursively());
+    EXPECT_EQ(app.SavePrintSetup().outcome.kind, SettingsFiles::QuitOutcome::Kind::Saved);
+    EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::pageSetupFile()), stored);
 }
 
 // ~/.config a regular file: no settings folder can be made. Start-up says
