@@ -55,8 +55,10 @@ struct Token {
     qsizetype size = 0;
 };
 
-// The tokens of a CMap, a PostScript program: only what its entries are made
-// of is told apart; anything else (dictionaries, names, strings) is a Word.
+// The tokens of a CMap, a PostScript program, and of a PDF object's
+// dictionary, which shares its syntax: only what a CMap's entries are made
+// of is told apart; anything else (dictionary brackets, names, strings) is a
+// Word.
 class Tokens {
 public:
     explicit Tokens(QByteArrayView text)
@@ -295,39 +297,21 @@ Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
     at = skipSpace(pdf, at + 3);
     if (!pdf.sliced(at).startsWith("<<"))
         return {};
-    // The dictionary, to its matching end, strings within it skipped.
+    // The dictionary, to its matching end, read by the CMap's own tokens: a
+    // string or hex string within it is skipped whole.
     const qsizetype dictStart = at;
+    Tokens tokens(pdf.sliced(dictStart));
     int depth = 0;
-    while (at < pdf.size()) {
-        if (pdf.sliced(at).startsWith("<<")) {
+    do {
+        const Token token = tokens.next();
+        if (token.kind == Token::End)
+            return {};
+        if (tokens.isWord(token, "<<"))
             ++depth;
-            at += 2;
-        } else if (pdf.sliced(at).startsWith(">>")) {
-            at += 2;
-            if (--depth == 0)
-                break;
-        } else if (pdf[at] == '<') {
-            const qsizetype close = pdf.indexOf('>', at);
-            if (close < 0)
-                return {};
-            at = close + 1;
-        } else if (pdf[at] == '(') {
-            int strings = 0;
-            for (; at < pdf.size(); ++at) {
-                if (pdf[at] == '\\')
-                    ++at;
-                else if (pdf[at] == '(')
-                    ++strings;
-                else if (pdf[at] == ')' && --strings == 0)
-                    break;
-            }
-            ++at;
-        } else {
-            ++at;
-        }
-    }
-    if (depth != 0)
-        return {};
+        else if (tokens.isWord(token, ">>"))
+            --depth;
+        at = dictStart + token.at + token.size;
+    } while (depth > 0);
     const QByteArrayView dict = pdf.sliced(dictStart, at - dictStart);
     if (dict.contains("/Filter"))
         return {};

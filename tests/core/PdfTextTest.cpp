@@ -169,6 +169,24 @@ TEST(PdfText, APdfsToUnicodeMapsAreRewrittenInPlaceAndNothingElse)
     EXPECT_EQ(pdf.toStdString(), expected.toStdString());
 }
 
+TEST(PdfText, AMapIsFoundPastNestedDictionariesAndStringsThatHoldBrackets)
+{
+    // The stream begins only where the whole dictionary ends: a ">>" inside
+    // a string or a nested dictionary is no end of it.
+    const QByteArray map = cmapWith("<0001> <0001> <2F47>\n");
+    const QByteArray more = " /Info << /Note (a >> b \\) c) /Key <3E3E> >>";
+    const auto pdf = [&](const QByteArray& stream) {
+        return pdfOf({
+            {"<< /Type /Catalog >>", {}},
+            {"<< /Type /Font /ToUnicode 3 0 R >>", {}},
+            {streamDictionary(stream, more), stream},
+        });
+    };
+    QByteArray written = pdf(map);
+    EXPECT_EQ(PdfText::radicalsToIdeographs(written), 1);
+    EXPECT_EQ(written.toStdString(), pdf(cmapWith("<0001> <0001> <65E5>\n")).toStdString());
+}
+
 TEST(PdfText, APdfWithoutRadicalsInItsMapsIsLeftAsItIs)
 {
     QByteArray pdf = fontPdf("<0001> <0002> [<65E5> <0041> ]\n");
