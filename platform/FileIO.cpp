@@ -263,6 +263,22 @@ bool writeWhole(const QString& path, const QByteArray& bytes, Access access, int
     return true;
 }
 
+int whyWriteStopped(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    static const QByteArray more(64 * 1024, '\0');
+    int error = 0;
+    // A disk may take a few bytes more than the file got before it is full.
+    for (int tries = 0; tries < 64 && error == 0; ++tries) {
+        if (!writeAll(fd, more))
+            error = errno;
+    }
+    ::close(fd);
+    return error;
+}
+
 QString reasonText(int error)
 {
     switch (error) {

@@ -38,6 +38,13 @@ bool writeWhole(const QString& path, const QByteArray& bytes, Access access = Ac
 // nothing else in the folder is touched. Gives how many were removed.
 int removeLeftTemporaries(const QString& folder);
 
+// Why a writer that drops the error of its failed write (Qt's PDF output)
+// left the file at `path` short: the file is made to grow again, as it would
+// have, and what refuses that now (a full disk, a file size limit) is what cut
+// it short, as reasonText tells it; 0 when it grows after all. The file is
+// left longer and fit only to be thrown away.
+int whyWriteStopped(const QString& path);
+
 // The error of something that is there but is no regular file, where the
 // system has no errno value of its own for it.
 inline constexpr int kNotARegularFile = -1;

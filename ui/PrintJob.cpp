@@ -15,35 +15,12 @@
 #include <utility>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 // Far beyond any page of sheets, pictures included; the page is read back
 // into memory in one piece.
 constexpr qint64 kMaxPageBytes = qint64(1) << 30;
-
-// Why the page at `path` stopped short. Qt's PDF output drops the error of
-// the write that failed, so the file is made to grow again, as the page
-// would have: what refuses that now (a full disk, a file size limit) is what
-// cut the page short. 0 when it grows after all.
-int whyCutShort(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    static const QByteArray more(64 * 1024, '\0');
-    int error = 0;
-    // A disk may take a few bytes more than the page got before it is full.
-    for (int tries = 0; tries < 64 && error == 0; ++tries) {
-        const ssize_t n = ::write(fd, more.constData(), size_t(more.size()));
-        if (n < 0 && errno != EINTR)
-            error = errno;
-    }
-    ::close(fd);
-    return error;
-}
 
 } // namespace
 
@@ -147,7 +124,7 @@ bool PrintJob::endPage(QPainter& painter)
         PdfText::radicalsToIdeographs(bytes);
     const bool whole = ended && read && PrintFiles::pdfIsWhole(bytes);
     if (read && !whole)
-        m_error = whyCutShort(m_pageTemp->fileName());
+        m_error = FileIO::whyWriteStopped(m_pageTemp->fileName());
     // Gone before the page is written under its name, so that the disk has
     // room for the page once, not twice.
     m_pageTemp.reset();
