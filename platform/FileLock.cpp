@@ -63,36 +63,49 @@ void FileLock::release()
 FileLock::Outcome FileLock::take(const QString& path, bool create)
 {
     release();
-    m_error = 0;
     const QByteArray name = QFile::encodeName(path);
-    const int fd = openFile(name, create, m_error);
-    if (fd < 0) {
-        if (m_error == ELOOP)
-            m_error = FileIO::kNotARegularFile;
+    // Whoever holds the file may remove it (a lock file whose copy has gone)
+    // between this open and this lock: the lock would then be on a file the
+    // path no longer names, which another run could make anew and lock as
+    // well. Such a take begins again, on what the path names now.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        m_error = 0;
+        const int fd = openFile(name, create, m_error);
+        if (fd < 0) {
+            if (m_error == ELOOP)
+                m_error = FileIO::kNotARegularFile;
+            struct stat st {};
+            return ::lstat(name.constData(), &st) == 0 ? Outcome::CannotOpen : Outcome::NoFile;
+        }
         struct stat st {};
-        return ::lstat(name.constData(), &st) == 0 ? Outcome::CannotOpen : Outcome::NoFile;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_error = FileIO::kNotARegularFile;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            m_error = FileIO::kNotARegularFile;
+            ::close(fd);
+            return Outcome::CannotOpen;
+        }
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked == 0) {
+            m_fd = fd;
+            if (isAt(path))
+                return Outcome::Taken;
+            release();
+            continue;
+        }
+        m_error = errno;
         ::close(fd);
+        if (m_error == EWOULDBLOCK)
+            return Outcome::HeldElsewhere;
+        if (m_error == ENOLCK || m_error == EOPNOTSUPP || m_error == EINVAL || m_error == ENOSYS)
+            return Outcome::Refused;
         return Outcome::CannotOpen;
     }
-    int locked;
-    do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked == 0) {
-        m_fd = fd;
-        return Outcome::Taken;
-    }
-    m_error = errno;
-    ::close(fd);
-    if (m_error == EWOULDBLOCK)
-        return Outcome::HeldElsewhere;
-    if (m_error == ENOLCK || m_error == EOPNOTSUPP || m_error == EINVAL || m_error == ENOSYS)
-        return Outcome::Refused;
-    return Outcome::CannotOpen;
+    // Removed under every take: whoever keeps removing it has it.
+    m_error = EWOULDBLOCK;
+    return Outcome::HeldElsewhere;
 }
 
 bool FileLock::isAt(const QString& path) const

@@ -30,7 +30,8 @@ public:
     // go first. With `create`, a missing file is made first (the user's
     // alone). A file that cannot be opened for writing (a read-only disk or
     // folder, someone else's file) is opened for reading. Only a regular
-    // file is opened, and never through a symbolic link.
+    // file is opened, and never through a symbolic link. Taken is on the
+    // file `path` names, even when another holder removed it meanwhile.
     Outcome take(const QString& path, bool create);
     // The errno value of the last take that gave no Taken: why the file
     // could not be opened or made (for NoFile with `create`, why it could

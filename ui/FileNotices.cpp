@@ -10,9 +10,9 @@ namespace {
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString notAFile(const QString& path) { return QStringLiteral("「%1」はファイルではありません。").arg(shown(path)); }
-
 } // namespace
+
+QString notAFile(const QString& path) { return QStringLiteral("「%1」はファイルではありません。").arg(shown(path)); }
 
 QString cannotWrite(const QString& path, int error)
 {

@@ -4,11 +4,13 @@
 
 #include <QString>
 
-// The explanation lines of the notices about a file the user chose (a
-// dataset, an exported picture, a printed page): each names the file and
-// says why, in the words FileIO::reasonText gives every file's failure.
+// The explanation lines of the notices about a file (a dataset, an exported
+// picture, a printed page, a settings file): each names the file and says
+// why, in the words FileIO::reasonText gives every file's failure.
 namespace FileNotices {
 
+// 「<file>」はファイルではありません。: something else holds its place.
+QString notAFile(const QString& path);
 // 「<file>」に書き込めません。 and the reason on a line of its own; for
 // something that is no file, that it is none.
 QString cannotWrite(const QString& path, int error);

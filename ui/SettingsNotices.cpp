@@ -1,8 +1,8 @@
 #include "ui/SettingsNotices.h"
 
 #include "core/Globals.h"
-#include "platform/FileIO.h"
 #include "platform/Folders.h"
+#include "ui/FileNotices.h"
 
 #include <QDir>
 
@@ -17,8 +17,6 @@ QString notSaved(const SettingsFiles::QuitReport& report)
 {
     return QStringLiteral("%1ファイルを保存できません。").arg(report.what);
 }
-
-QString notAFile(const QString& shown) { return QStringLiteral("「%1」はファイルではありません。").arg(shown); }
 
 // A version kept under a second name before the write, named.
 void tellKept(const SettingsFiles::QuitReport& report)
@@ -40,13 +38,9 @@ void tellKept(const SettingsFiles::QuitReport& report)
 
 void tellAnniversariesAtStart(AnniversaryFile::LoadResult result, const QString& path, int error)
 {
-    const QString shown = QDir::toNativeSeparators(path);
     switch (result) {
     case AnniversaryFile::LoadResult::CannotOpen:
-        Globals::gCautionDlg1(QStringLiteral("記念日ファイルを開けません。"),
-                              error == FileIO::kNotARegularFile
-                                  ? notAFile(shown)
-                                  : QStringLiteral("「%1」を読み込めません。\n").arg(shown) + FileIO::reasonText(error));
+        Globals::gCautionDlg1(QStringLiteral("記念日ファイルを開けません。"), FileNotices::cannotRead(path, error));
         break;
     case AnniversaryFile::LoadResult::Damaged:
         Globals::gCautionDlg1(QStringLiteral("記念日ファイルが壊れています。"),
@@ -61,16 +55,15 @@ void tellAnniversariesAtStart(AnniversaryFile::LoadResult result, const QString&
 QString whatWentWrong(const SettingsFiles::QuitReport& report)
 {
     const SettingsFiles::QuitOutcome& outcome = report.outcome;
-    const QString shown = QDir::toNativeSeparators(report.path);
     switch (outcome.kind) {
     case Kind::NoFolder:
         return Folders::whyUnmade(Folders::Unmade{outcome.place, outcome.error});
     case Kind::NotAFile:
-        return notAFile(shown);
+        return FileNotices::notAFile(report.path);
     case Kind::CannotKeep:
-        return QStringLiteral("「%1」を別の名前で残せないため、書き込めません。").arg(shown);
+        return QStringLiteral("「%1」を別の名前で残せないため、書き込めません。").arg(QDir::toNativeSeparators(report.path));
     case Kind::CannotWrite:
-        return QStringLiteral("「%1」に書き込めません。\n").arg(shown) + FileIO::reasonText(outcome.error);
+        return FileNotices::cannotWrite(report.path, outcome.error);
     case Kind::NothingToSave:
     case Kind::Saved:
     case Kind::SavedOtherKept:
