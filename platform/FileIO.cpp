@@ -306,10 +306,23 @@ QString reasonText(int error)
         return QStringLiteral("ディスクの読み書きに失敗しました。");
     case ENAMETOOLONG:
         return QStringLiteral("名前が長すぎます。");
+    case ELOOP:
+        return QStringLiteral("シンボリックリンクが循環しているか、多すぎます。");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("開いているファイルが多すぎます。");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("ファイルが使用中です。");
+    case ENOLCK:
+        return QStringLiteral("ファイルのロックに対応していません。");
     case 0:
         return QStringLiteral("原因はわかりません。");
     default:
-        return QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("。");
+        // The system's own words are Japanese only where its Japanese
+        // messages are installed and the locale asks for them: the sentence
+        // around them is the program's.
+        return QStringLiteral("システムのエラーです (%1)。").arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 

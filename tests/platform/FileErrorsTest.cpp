@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -67,6 +68,19 @@ TEST(WriteErrors, EachRoadThatKeepsAFileFromBeingWrittenGivesItsReason)
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(FileIO::reasonText(EFBIG), QStringLiteral("ファイルの大きさの上限を超えます。"));
     EXPECT_EQ(FileIO::reasonText(ENOSPC), QStringLiteral("ディスクに空きがありません。"));
+}
+
+// Whatever the system says and whatever the locale, the reason is a
+// Japanese sentence: a notice never ends in the C library's English.
+TEST(WriteErrors, EveryReasonIsToldInJapanese)
+{
+    const auto japanese = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF) || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+        });
+    };
+    for (int error = 0; error < 140; ++error)
+        EXPECT_TRUE(japanese(FileIO::reasonText(error))) << error << " " << FileIO::reasonText(error).toStdString();
 }
 
 TEST(WriteErrors, AReadOnlyFileIsRefusedForWantOfPermission)
