@@ -24,6 +24,11 @@ constexpr int kKeepAfterMs = 2000;
 
 const QString kCannotKeep = QStringLiteral("保存していない変更の控えを残せません。");
 
+QString cannotRemove(const QString& copy)
+{
+    return QStringLiteral("控え「%1」を消せません。").arg(QDir::toNativeSeparators(copy));
+}
+
 QString shownTime(const QDateTime& written)
 {
     return QLocale(QLocale::Japanese, QLocale::Japan)
@@ -48,14 +53,14 @@ void Window1::EditsChanged()
 
 void Window1::DropRecoveryCopy()
 {
-    const QString file = QDir::toNativeSeparators(m_recovery->file());
+    const QString file = m_recovery->file();
     int error = 0;
     if (m_recovery->drop(&error) || m_recoveryDropTold)
         return;
     // Told once: the next save and the quit try again, and a copy left
     // still would offer saved edits at the next start.
     m_recoveryDropTold = true;
-    const QString message = QStringLiteral("控え「%1」を消せません。").arg(file);
+    const QString message = cannotRemove(file);
     const QString why = FileIO::reasonText(error);
     if (m_sessionEnded)
         SettingsNotices::log(message, why);
@@ -177,10 +182,10 @@ void Window1::OfferRecovery()
         if (m_sessionEnded)
             return;
         if (answer == Globals::AnswerAction) {
-            const QString file = QDir::toNativeSeparators(copy.file);
+            const QString file = copy.file;
             int error = 0;
             if (!m_recovery->discard(std::move(copy), &error))
-                Globals::gCautionDlg1(QStringLiteral("控え「%1」を消せません。").arg(file), FileIO::reasonText(error));
+                Globals::gCautionDlg1(cannotRemove(file), FileIO::reasonText(error));
             continue;
         }
         if (!RestoreRecovery(content))
