@@ -74,7 +74,9 @@ void Window1::LoadAnvsy()
 
 SettingsFiles::QuitReport Window1::SaveAnvsy()
 {
-    // The editor's rows are the list as the user left it, also while it is open.
+    // The editor's rows are the list as the user left it, also while it is
+    // open; at the end of the session its own questions and its year entry,
+    // if one waits, end unanswered, and the rows are what it shows then.
     if (m_annDlg)
         TakeAnnDlgRows(*m_annDlg);
     const QString path = AnniversaryFile::defaultPath();
@@ -119,10 +121,6 @@ void Window1::EndSession()
     m_closed = true;
     // Text still being composed is part of what the user typed.
     QGuiApplication::inputMethod()->commit();
-    // The editor's own questions and its year entry, if one waits, end
-    // unanswered: the rows are what it shows now.
-    if (m_annDlg)
-        TakeAnnDlgRows(*m_annDlg);
     bool lost = !KeepRecoveryCopyAtEnd();
     m_settingsTimer->stop();
     if (App* app = App::instance()) {
