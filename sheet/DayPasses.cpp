@@ -52,8 +52,8 @@ int32_t anniversaryBaseline(const SheetContext& c, int32_t y, double s, int32_t 
 // A holiday name or an anniversary text, written from kTextInset points right
 // of its cell's left line. It may run to as far short of the right-hand line
 // as it starts from the left one; a longer text is condensed into that room
-// and cut at the line, so that it never reaches the next cell or, in the last
-// column, beyond the grid.
+// and cut where the room ends, so that it never touches the line, nor reaches
+// the next cell or, in the last column, beyond the grid.
 constexpr int32_t kTextInset = 2;
 
 void drawCellText(SheetSurface& g, const SheetContext& c, int32_t x, double s, int32_t column, const QString& text,
@@ -63,7 +63,7 @@ void drawCellText(SheetSurface& g, const SheetContext& c, int32_t x, double s, i
     const int32_t cellRight = dev(int64_t(c.dowLine[column + 1]) + x, s);
     const int32_t start = dev(int64_t(c.dowLine[column]) + kTextInset + x, s);
     const int32_t roomEnd = Conv::toInt32(int64_t(cellRight) - (int64_t(start) - cellLeft));
-    g.drawCellString(text, start, baseline, roomEnd, cellLeft, cellRight);
+    g.drawCellString(text, start, baseline, roomEnd, cellLeft);
 }
 
 void drawHolidayName(SheetSurface& g, const SheetContext& c, int32_t x, int32_t y, double s, int32_t row,

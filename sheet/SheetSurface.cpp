@@ -199,8 +199,7 @@ void SheetSurface::drawString(const QString& text, int32_t x, int32_t y)
     m_painter.drawText(QPoint(x, y), text);
 }
 
-void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int32_t roomEnd, int32_t cellLeft,
-                                  int32_t cellRight)
+void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int32_t roomEnd, int32_t cellLeft)
 {
     if (text.isEmpty() || m_textSize <= 0)
         return;
@@ -213,7 +212,7 @@ void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int
         drawString(text, x, y);
         return;
     }
-    if (cellRight <= cellLeft)
+    if (roomEnd <= cellLeft)
         return;
 
     // Whole hundredths, rounded down: the condensed text ends inside its room,
@@ -223,7 +222,10 @@ void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int
     const int64_t reach = int64_t(m_textSize) * 2;
     const int64_t top = clampFar(int64_t(y) - reach), bottom = clampFar(int64_t(y) + reach);
     m_painter.save();
-    const int64_t left = clampFar(cellLeft), right = clampFar(cellRight);
+    // Cut where the room ends, as far short of the right-hand line as the
+    // text starts from the left one: a glyph cut at the line itself would
+    // seem to touch it.
+    const int64_t left = clampFar(cellLeft), right = clampFar(roomEnd);
     m_painter.setClipRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), Qt::IntersectClip);
     m_painter.translate(x, y);
     m_painter.scale(factor, 1.0);

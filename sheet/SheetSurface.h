@@ -52,14 +52,14 @@ public:
     void fillRect(int32_t x, int32_t y, int32_t width, int32_t height);
     // One line of text starting at x with its baseline at y; no wrapping.
     void drawString(const QString& text, int32_t x, int32_t y);
-    // One line of text that belongs to a cell whose columns run from cellLeft
-    // up to cellRight (not included) and may reach as far as roomEnd. A text
-    // that fits is drawn exactly as drawString draws it. A wider one is set
-    // condensed (its height, font and size kept, its width narrowed to the
-    // room but never below half its own) and cut at the cell's edges, so that
-    // it never draws over the next cell.
-    void drawCellString(const QString& text, int32_t x, int32_t y, int32_t roomEnd, int32_t cellLeft,
-                        int32_t cellRight);
+    // One line of text that belongs to a cell whose columns start at
+    // cellLeft, and that may reach up to roomEnd (not included), short of the
+    // cell's right-hand line. A text that fits is drawn exactly as drawString
+    // draws it. A wider one is set condensed (its height, font and size kept,
+    // its width narrowed to the room but never below half its own) and cut
+    // where its room ends, so that it never touches the line nor draws over
+    // the next cell.
+    void drawCellString(const QString& text, int32_t x, int32_t y, int32_t roomEnd, int32_t cellLeft);
     // The source rectangle of the picture scaled smoothly into the destination.
     void drawPicture(const QImage& picture, int32_t x, int32_t y, int32_t width, int32_t height,
                      int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight);

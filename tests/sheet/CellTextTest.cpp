@@ -1,6 +1,6 @@
 // Holiday names and anniversary texts stay inside their own cells: a text that
 // fits is drawn as plain text always was; a wider one is condensed into the
-// cell's room, and what is still too wide is cut at the cell's right-hand line.
+// cell's room, and what is still too wide is cut where that room ends.
 
 #include "sheet/MonthWalk.h"
 #include "sheet/SheetSurface.h"
@@ -215,8 +215,11 @@ void expectInsideTheirCells(const QImage& with, const QImage& without, const QLi
             EXPECT_GE(drawn.right(), t.start + int(0.8 * room)) << what << ": narrower than its room asks";
         } else {
             ++outcome.cut;
-            // Half its width, and then cut at the line.
-            EXPECT_GE(drawn.right(), t.roomEnd) << what << ": narrowed below half its width";
+            // Half its width, and then cut where its room ends: as far short
+            // of the right-hand line as it starts from the left one, so that
+            // no cut glyph touches the line.
+            EXPECT_LT(drawn.right(), t.roomEnd) << what << ": runs past its room";
+            EXPECT_GE(drawn.right(), t.start + int(0.8 * room)) << what << ": narrowed below half its width";
         }
     }
 }
@@ -470,6 +473,14 @@ TEST(PrintedSheet, CondensedAndCutTextsStayInTheirCellsOnThePage)
     for (const CellText& t : texts)
         EXPECT_TRUE(std::any_of(ink.begin(), ink.end(), [&](const QPoint& px) { return t.cell.contains(px); }))
             << "row " << t.row << " column " << t.column << " shows no text";
+    // A cut text stops where its room ends, short of the line; poppler's
+    // antialiasing may spread an edge by a pixel.
+    for (const CellText& t : texts) {
+        const bool past = std::any_of(ink.begin(), ink.end(), [&](const QPoint& px) {
+            return t.cell.contains(px) && px.x() > t.roomEnd;
+        });
+        EXPECT_FALSE(past) << "row " << t.row << " column " << t.column << " runs past its room on the page";
+    }
 }
 
 } // namespace
