@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace SettingsFiles {
 
 QuitStep quitStep(const AtStart& atStart, const QByteArray& held, const Place& atQuit, FirstRun firstRun)
@@ -65,6 +67,10 @@ QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& 
             nowHeld();
         return {};
     }
+    // What the reader would refuse is never written: the next start would
+    // take the file for damaged.
+    if (held.size() > maxBytes)
+        return {Kind::CannotWrite, QString(), QString(), EFBIG};
     Folders::Unmade unmade;
     if (!Folders::createFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath(), &unmade))
         return {Kind::NoFolder, QString(), unmade.path, unmade.error};

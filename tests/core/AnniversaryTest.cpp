@@ -463,6 +463,50 @@ TEST_F(AnniversaryFileTest, RecordsPastTheCountMakeTheFileDamagedAndAreKept)
     }
 }
 
+// The writer keeps to the reader's limit: a list the next start would take
+// for damaged is never written, and its save is told as one that failed,
+// leaving the file as it was. A list of the limit exactly is written and
+// reads back whole.
+TEST_F(AnniversaryFileTest, NoListIsWrittenThatTheReaderWouldRefuse)
+{
+    using Kind = SettingsFiles::QuitOutcome::Kind;
+    ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
+    const QString path = AnniversaryFile::defaultPath();
+    // Entries of the longest text, 262 bytes each, and a last one that makes
+    // up the rest.
+    const auto listOf = [](qint64 bytes) {
+        AnniversaryList list;
+        qint64 rest = bytes - 10;
+        while (rest >= 8 + 262) {
+            list.append(Anniversary{int32_t(0), int32_t(1), int32_t(1), QString(255, u'a')});
+            rest -= 262;
+        }
+        list.append(Anniversary{int32_t(0), int32_t(1), int32_t(1), QString(rest - 7, u'b')});
+        return list;
+    };
+    const AnniversaryList atTheLimit = listOf(AnniversaryFile::kMaxFileBytes);
+    const AnniversaryList pastIt = listOf(AnniversaryFile::kMaxFileBytes + 1);
+    ASSERT_EQ(AnniversaryFile::encode(atTheLimit).size(), 1024 * 1024);
+    ASSERT_EQ(AnniversaryFile::encode(pastIt).size(), 1024 * 1024 + 1);
+
+    TestFiles::plant(path, AnniversaryFile::encode(two));
+    AnniversaryList read;
+    SettingsFiles::AtStart found;
+    ASSERT_EQ(AnniversaryFile::load(path, read, &found), AnniversaryFile::LoadResult::Loaded);
+    const SettingsFiles::QuitOutcome refused = AnniversaryFile::saveAtQuit(path, pastIt, found);
+    EXPECT_EQ(refused.kind, Kind::CannotWrite);
+    EXPECT_EQ(FileIO::reasonText(refused.error), QStringLiteral("ファイルの大きさの上限を超えます。"));
+    EXPECT_EQ(TestFiles::bytesOf(path), AnniversaryFile::encode(two));
+
+    // Still what start-up read: the next save of a list that fits replaces it
+    // without keeping anything aside.
+    EXPECT_EQ(AnniversaryFile::saveAtQuit(path, atTheLimit, found).kind, Kind::Saved);
+    read.clear();
+    EXPECT_EQ(AnniversaryFile::load(path, read), AnniversaryFile::LoadResult::Loaded);
+    EXPECT_EQ(read.size(), atTheLimit.size());
+    EXPECT_EQ(QDir(ProgramPaths::settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"anvsy"});
+}
+
 TEST_F(AnniversaryFileTest, AFullDiskAtQuitLeavesTheFileAsItWas)
 {
     ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
