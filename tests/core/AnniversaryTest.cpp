@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 Anniversary entry(const QVariant& yy, const QVariant& mm, const QVariant& dd, const QString& tt)
@@ -164,6 +166,27 @@ TEST(AnniversaryFileLayout, DamagedDataKeepsTheWholeRecordsBeforeTheDamage)
     read.clear();
     EXPECT_TRUE(AnniversaryFile::decode(hex("057665723a31" "80000000"), read));
     EXPECT_TRUE(read.isEmpty());
+}
+
+// A figure of this process's memory from the kernel's account ("VmRSS:",
+// "VmHWM:"), in KiB; -1 when there is none.
+qint64 memoryKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Sets the process's peak of memory (VmHWM) back to what it holds now.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 && clear.flush();
 }
 
 class AnniversaryFileTest : public ::testing::Test {
@@ -330,10 +353,17 @@ TEST_F(AnniversaryFileTest, NoFifoOrHugeFileBlocksOrFillsMemory)
         huge.write(hex("057665723a31" "7fffffff"));
         ASSERT_TRUE(huge.resize(64 * 1024 * 1024));
     }
+    // Refused from its size alone: the process's peak of memory, set back to
+    // what it holds now, grows by nothing like the file.
+    const bool peakReset = resetPeakMemory();
+    const qint64 before = memoryKiB("VmRSS:");
     AnniversaryList read;
     EXPECT_EQ(AnniversaryFile::load(path, read), AnniversaryFile::LoadResult::Damaged);
     EXPECT_TRUE(read.isEmpty());
     EXPECT_EQ(QFileInfo(path).size(), 64 * 1024 * 1024);
+    if (peakReset && before > 0) {
+        EXPECT_LT(memoryKiB("VmHWM:") - before, 8 * 1024);
+    }
 
     // Within the bound, the count is held to what the bytes can hold.
     {
