@@ -6,6 +6,8 @@
 #include "core/ProgramPaths.h"
 #include "core/SettingsLock.h"
 #include "core/SettingsQuit.h"
+#include "platform/FileIO.h"
+#include "platform/FileLock.h"
 #include "platform/Folders.h"
 
 #include "support/HostileFiles.h"
@@ -171,6 +173,35 @@ TEST_F(TwoRuns, AWriteThatLandsDuringAnotherRunsWriteIsNeverLost)
         if (name != QStringLiteral("anvsy"))
             kept << Folders::child(ProgramPaths::settingsFolder(), name);
     EXPECT_EQ(kept, told);
+}
+
+// Another run holds the lock for longer than a write waits (a disk that
+// hangs): the write is told as not stored, the file being in use, and
+// leaves the file as it was; the run keeps its list, and stores it once the
+// lock is free.
+TEST_F(TwoRuns, AWriteWaitsForABusyLockOnlySoLong)
+{
+    ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
+    const QString path = ProgramPaths::anniversaryFile();
+    const QByteArray before = AnniversaryFile::encode({everyYear(5, 5, QStringLiteral("こどもの日"))});
+    TestFiles::plant(path, before);
+    AnniversaryList list;
+    SettingsFiles::AtStart atStart;
+    ASSERT_EQ(AnniversaryFile::load(path, list, &atStart), AnniversaryFile::LoadResult::Loaded);
+    list.append(everyYear(1, 1, QStringLiteral("元日")));
+
+    FileLock otherRun;
+    ASSERT_EQ(otherRun.take(Folders::child(ProgramPaths::settingsFolder(), QLatin1String(SettingsFiles::kLockFileName)), true),
+              FileLock::Outcome::Taken);
+    const SettingsFiles::QuitOutcome busy = AnniversaryFile::saveAtQuit(path, list, atStart);
+    EXPECT_EQ(busy.kind, Kind::CannotWrite);
+    EXPECT_EQ(FileIO::reasonText(busy.error), QStringLiteral("ファイルが使用中です。"));
+    EXPECT_EQ(TestFiles::bytesOf(path), before);
+
+    otherRun.release();
+    EXPECT_EQ(AnniversaryFile::saveAtQuit(path, list, atStart).kind, Kind::Saved);
+    EXPECT_EQ(textsIn(path), (QStringList{QStringLiteral("こどもの日"), QStringLiteral("元日")}));
+    EXPECT_EQ(QDir(ProgramPaths::settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"anvsy"});
 }
 
 // Where the file system takes no locks, the write goes on unlocked, as it
