@@ -10,14 +10,6 @@ namespace AnniversaryFile {
 
 static_assert(kMaxTextBytes == BinaryWriter::kMaxPString);
 
-namespace {
-// Every record takes at least four bytes and becomes an entry of a few
-// hundred bytes in memory, so this bound also bounds the list: a file of a
-// mebibyte holds tens of thousands of real anniversaries, far more than any
-// calendar needs, and no more than a quarter million of the smallest records.
-constexpr qint64 kMaxFileBytes = 1024 * 1024;
-} // namespace
-
 QString defaultPath() { return ProgramPaths::anniversaryFile(); }
 
 QByteArray encode(const AnniversaryList& list)
@@ -32,6 +24,13 @@ QByteArray encode(const AnniversaryList& list)
         out.writePString(Conv::asText(entry.tt), entry.readFrom[3]);
     }
     return out.bytes();
+}
+
+qint64 recordBytes(const Anniversary& entry)
+{
+    // Measured by the writer itself, so that the two cannot disagree.
+    static const qint64 kNone = encode({}).size();
+    return encode({entry}).size() - kNone;
 }
 
 bool decode(BinaryReader& in, AnniversaryList& list)

@@ -18,6 +18,20 @@ namespace AnniversaryFile {
 // PString. A longer text would be cut when it is written.
 inline constexpr qsizetype kMaxTextBytes = 255;
 
+// The largest file the program reads back, and so the largest it writes: the
+// editor takes no entry that would make the list larger, and the save
+// refuses a list that is, as a write that failed. A mebibyte holds four
+// thousand entries of the longest text, tens of thousands of real ones; a
+// larger file is taken as damaged without being read. As every record takes
+// at least four bytes, the bound also bounds the list in memory.
+inline constexpr qint64 kMaxFileBytes = 1024 * 1024;
+// The most bytes one entry's record takes: a four-digit year, a two-digit
+// month and day, the longest text, each behind its length byte.
+inline constexpr qint64 kMaxRecordBytes = 4 + 4 + 2 + 2 + kMaxTextBytes;
+
+// What one entry adds to the file `encode` makes, in bytes.
+qint64 recordBytes(const Anniversary& entry);
+
 // The file's place: "anvsy" in the settings folder.
 QString defaultPath();
 
@@ -57,7 +71,8 @@ LoadResult load(const QString& path, AnniversaryList& list, SettingsFiles::AtSta
 // An emptied list is written as one of no entries. A changed list replaces
 // a file that could not be read whole, or that someone else saved since
 // start-up, only once that file has a second name of its own
-// (SettingsFiles::saveAtQuit).
+// (SettingsFiles::saveAtQuit). A list larger than kMaxFileBytes is not
+// written: CannotWrite, as on a disk that refuses it.
 SettingsFiles::QuitOutcome saveAtQuit(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart);
 
 } // namespace AnniversaryFile

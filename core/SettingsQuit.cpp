@@ -1,11 +1,14 @@
 #include "core/SettingsQuit.h"
 
 #include "core/KeptNames.h"
+#include "core/SettingsLock.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace SettingsFiles {
 
@@ -55,8 +58,8 @@ QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& 
                        FirstRun firstRun)
 {
     using Kind = QuitOutcome::Kind;
-    const Place now = look(path, maxBytes);
-    const QuitStep step = quitStep(atStart, held, now, firstRun);
+    Place now = look(path, maxBytes);
+    QuitStep step = quitStep(atStart, held, now, firstRun);
     // Once the place holds what the run holds, a later quit of the same run
     // compares with that.
     const auto nowHeld = [&] { atStart = AtStart{Place{Place::Kind::Read, held, 0}, true, held}; };
@@ -65,9 +68,28 @@ QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& 
             nowHeld();
         return {};
     }
+    // What the reader would refuse is never written: the next start would
+    // take the file for damaged.
+    if (held.size() > maxBytes)
+        return {Kind::CannotWrite, QString(), QString(), EFBIG};
+    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     Folders::Unmade unmade;
-    if (!Folders::createFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath(), &unmade))
+    if (!Folders::createFolder(folder, &unmade))
         return {Kind::NoFolder, QString(), unmade.path, unmade.error};
+    // Another run's write may land between a look and the rename that ends
+    // this write: under the lock the look is made again, and nothing another
+    // run writes falls in between.
+    const FolderLock lock(folder);
+    if (lock.busy())
+        return {Kind::CannotWrite, QString(), QString(), EBUSY};
+    now = look(path, maxBytes);
+    step = quitStep(atStart, held, now, firstRun);
+    if (step == QuitStep::Nothing) {
+        if (now.holds(held))
+            nowHeld();
+        return {};
+    }
+    FolderLock::whileHeld();
     if (now.kind == Place::Kind::Unread && now.error == FileIO::kNotARegularFile)
         return {Kind::NotAFile, QString(), QString(), FileIO::kNotARegularFile};
 

@@ -75,7 +75,12 @@ struct QuitReport {
 // start-up makes it, when there is something to write into it: the file the
 // run read or wrote there is, changed or not. Once the
 // place holds `held`, `atStart` says so, and a second quit writes nothing
-// again. The run always has `held` to store: whether it has anything at all
+// again. The look that decides and the write are made under the settings
+// folder's lock (FolderLock), so another run's write never lands between
+// them; a lock another run holds for longer than FolderLock waits gives
+// CannotWrite (EBUSY), and `held` larger than `maxBytes`, which the reader
+// would refuse, CannotWrite (EFBIG), neither writing anything.
+// The run always has `held` to store: whether it has anything at all
 // is its file's own question, and only the page setup can have nothing
 // (PageSetupFile::saveAtQuit, which then does not come here).
 QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& held,

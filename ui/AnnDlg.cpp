@@ -11,10 +11,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextBoundaryFinder>
 #include <QValidator>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -57,8 +62,16 @@ void selectRow(QComboBox* popup, int32_t row)
     popup->setCurrentIndex(row >= 0 && row < popup->count() ? row : -1);
 }
 
+// The limit of the anniversary file, named for the user.
+QString fileLimit()
+{
+    return QStringLiteral("記念日ファイルの大きさは %1 バイト（1 MiB）までです。")
+        .arg(QLocale(QLocale::Japanese).toString(AnniversaryFile::kMaxFileBytes));
+}
+
 // Keeps the anniversary text to what the file keeps of it: one line of at
-// most AnniversaryFile::kMaxTextBytes. A line break, a tab or another control
+// most AnniversaryFile::kMaxTextBytes, and no more than the list's room in
+// the file leaves for it (`room`). A line break, a tab or another control
 // character becomes a space, as the field already shows it. Every change
 // passes here, so the field never holds a text that does not fit: when one
 // does not, something was just put in, ending at the cursor, and of that
@@ -66,7 +79,11 @@ void selectRow(QComboBox* popup, int32_t row)
 // The rest of the field stays as it was.
 class OneRecordText : public QValidator {
 public:
-    using QValidator::QValidator;
+    OneRecordText(std::function<qsizetype()> room, QObject* parent)
+        : QValidator(parent)
+        , m_room(std::move(room))
+    {
+    }
 
     State validate(QString& input, int& pos) const override
     {
@@ -86,7 +103,7 @@ public:
             line += control ? QChar(u' ') : c;
         }
 
-        const qsizetype over = line.toUtf8().size() - AnniversaryFile::kMaxTextBytes;
+        const qsizetype over = line.toUtf8().size() - m_room();
         if (over > 0) {
             const QString before = line.first(cursor);
             QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, before);
@@ -108,6 +125,9 @@ public:
         }
         return Acceptable;
     }
+
+private:
+    std::function<qsizetype()> m_room;
 };
 
 } // namespace
@@ -151,7 +171,7 @@ AnnDlg::AnnDlg(QWidget* parent)
     EditField1 = new QLineEdit(GroupBox1);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(QRect(398, 148, 145, 44).translated(-kBoxOrigin));
-    EditField1->setValidator(new OneRecordText(EditField1));
+    EditField1->setValidator(new OneRecordText([this] { return textRoom(); }, EditField1));
 
     label(GroupBox1, "StaticText1", QStringLiteral("年："), QRect(395, 40, 40, 20), Qt::AlignRight);
     label(GroupBox1, "StaticText2", QStringLiteral("月："), QRect(395, 70, 40, 20), Qt::AlignRight);
@@ -219,6 +239,7 @@ void AnnDlg::SetRows(const AnniversaryList& list)
     pEnblLB1 = true;
     ListBox1->clear();
     m_source = list;
+    m_fileBytes = AnniversaryFile::encode(list).size();
     for (qsizetype i = 0; i < list.size(); ++i) {
         QTreeWidgetItem* item = RowReorderList::newRow(cellsOf(list.at(i)));
         item->setData(0, kSourceRole, qlonglong(i));
@@ -230,21 +251,36 @@ void AnnDlg::SetRows(const AnniversaryList& list)
 AnniversaryList AnnDlg::Entries() const
 {
     AnniversaryList list;
-    for (int row = 0; row < ListBox1->topLevelItemCount(); ++row) {
-        const QVariant source = ListBox1->topLevelItem(row)->data(0, kSourceRole);
-        const Anniversary made = entryOf({cell(row, 0), cell(row, 1), cell(row, 2), cell(row, 3)});
-        if (!source.isValid() || source.toLongLong() < 0 || source.toLongLong() >= m_source.size()) {
-            list.append(made);
-            continue;
-        }
-        Anniversary carried = m_source.at(source.toLongLong());
-        carried.YY = made.YY;
-        carried.MM = made.MM;
-        carried.DD = made.DD;
-        carried.tt = made.tt;
-        list.append(carried);
-    }
+    for (int row = 0; row < ListBox1->topLevelItemCount(); ++row)
+        list.append(entryAt(row));
     return list;
+}
+
+Anniversary AnnDlg::entryAt(int row) const
+{
+    const QVariant source = ListBox1->topLevelItem(row)->data(0, kSourceRole);
+    const Anniversary made = entryOf({cell(row, 0), cell(row, 1), cell(row, 2), cell(row, 3)});
+    if (!source.isValid() || source.toLongLong() < 0 || source.toLongLong() >= m_source.size())
+        return made;
+    Anniversary carried = m_source.at(source.toLongLong());
+    carried.YY = made.YY;
+    carried.MM = made.MM;
+    carried.DD = made.DD;
+    carried.tt = made.tt;
+    return carried;
+}
+
+qsizetype AnnDlg::textRoom() const
+{
+    const int row = ListBox1->selectedRow();
+    if (row < 0)
+        return AnniversaryFile::kMaxTextBytes;
+    Anniversary withoutText = entryAt(row);
+    withoutText.tt = QString();
+    withoutText.readFrom[3] = QByteArray();
+    const qint64 others = m_fileBytes - AnniversaryFile::recordBytes(entryAt(row));
+    const qint64 room = AnniversaryFile::kMaxFileBytes - others - AnniversaryFile::recordBytes(withoutText);
+    return qsizetype(std::clamp<qint64>(room, 0, AnniversaryFile::kMaxTextBytes));
 }
 
 QString AnnDlg::cell(int row, int column) const
@@ -325,16 +361,25 @@ void AnnDlg::ListBox1_DragReorderRows() { RowsChanged(); }
 
 void AnnDlg::AddItem()
 {
+    const QStringList cells = {PopupMenu1->currentText(), PopupMenu2->currentText(), PopupMenu3->currentText(),
+                               EditField1->text()};
     pEnblLB1 = true;
-    ListBox1->addTopLevelItem(RowReorderList::newRow(
-        {PopupMenu1->currentText(), PopupMenu2->currentText(), PopupMenu3->currentText(), EditField1->text()}));
+    ListBox1->addTopLevelItem(RowReorderList::newRow(cells));
     pEnblLB1 = false;
+    m_fileBytes += AnniversaryFile::recordBytes(entryOf(cells));
     ButtonStat(0);
     RowsChanged();
 }
 
 void AnnDlg::BevelButton1_Action()
 {
+    // A new row is there to be filled: only a list with room for the
+    // largest entry takes one, so that its text can always be typed whole.
+    if (m_fileBytes + AnniversaryFile::kMaxRecordBytes > AnniversaryFile::kMaxFileBytes) {
+        Globals::gCautionDlg1(QStringLiteral("記念日をこれ以上追加できません。"),
+                              fileLimit() + QStringLiteral("\n使わない記念日を削除すると、追加できるようになります。"));
+        return;
+    }
     AddItem();
     ListBox1->setCurrentItem(ListBox1->topLevelItem(ListBox1->topLevelItemCount() - 1));
     GroupBox1->setEnabled(true);
@@ -351,6 +396,7 @@ void AnnDlg::BevelButton2_Action()
                                                 Globals::AnswerCancel);
     if (answer != Globals::AnswerAction)
         return;
+    m_fileBytes -= AnniversaryFile::recordBytes(entryAt(row));
     delete ListBox1->takeRow(row);
     RowsChanged();
     ButtonStat(0);
@@ -358,13 +404,25 @@ void AnnDlg::BevelButton2_Action()
 
 // ---- The edit controls ----
 
-void AnnDlg::writeSelected(int column, const QString& text)
+bool AnnDlg::writeSelected(int column, const QString& text)
 {
     const int row = ListBox1->selectedRow();
     if (row < 0)
-        return;
-    ListBox1->topLevelItem(row)->setText(column, text);
+        return true;
+    const qint64 before = AnniversaryFile::recordBytes(entryAt(row));
+    QTreeWidgetItem* item = ListBox1->topLevelItem(row);
+    const QString was = item->text(column);
+    item->setText(column, text);
+    const qint64 grown = AnniversaryFile::recordBytes(entryAt(row)) - before;
+    if (m_fileBytes + grown > AnniversaryFile::kMaxFileBytes) {
+        item->setText(column, was);
+        Globals::gCautionDlg1(QStringLiteral("記念日ファイルの大きさの上限を超えるため、この変更はできません。"),
+                              fileLimit() + QStringLiteral("\n使わない記念日を削除すると、変更できるようになります。"));
+        return false;
+    }
+    m_fileBytes += grown;
     RowsChanged();
+    return true;
 }
 
 void AnnDlg::PopupMenu1_Change()
@@ -379,25 +437,27 @@ void AnnDlg::PopupMenu1_Change()
         else
             PopupStat(1, cell(ListBox1->selectedRow(), 0), kEditYear);
     }
-    writeSelected(0, PopupMenu1->currentText());
+    if (!writeSelected(0, PopupMenu1->currentText()))
+        PopupStat(1, cell(ListBox1->selectedRow(), 0), kEditYear);
 }
 
 void AnnDlg::PopupMenu2_Change()
 {
-    if (!pEnblPop)
-        writeSelected(1, PopupMenu2->currentText());
+    if (!pEnblPop && !writeSelected(1, PopupMenu2->currentText()))
+        PopupStat(1, cell(ListBox1->selectedRow(), 0), kEditYear);
 }
 
 void AnnDlg::PopupMenu3_Change()
 {
-    if (!pEnblPop)
-        writeSelected(2, PopupMenu3->currentText());
+    if (!pEnblPop && !writeSelected(2, PopupMenu3->currentText()))
+        PopupStat(1, cell(ListBox1->selectedRow(), 0), kEditYear);
 }
 
 void AnnDlg::EditField1_TextChange()
 {
-    if (!pEnblPop)
-        writeSelected(3, EditField1->text());
+    // The field takes no more than the room (textRoom): this write fits.
+    if (!pEnblPop && !writeSelected(3, EditField1->text()))
+        PopupStat(1, cell(ListBox1->selectedRow(), 0), kEditYear);
 }
 
 void AnnDlg::PushButton1_Action() { QDialog::accept(); }

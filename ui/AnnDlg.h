@@ -48,6 +48,10 @@ public:
     void PopupStat(int32_t mode, const QString& yearText, const QString& commandText);
     // Appends a row made from the edit controls.
     void AddItem();
+    // The size of the anniversary file the rows make, in bytes: the editor
+    // keeps it within AnniversaryFile::kMaxFileBytes, which is what the
+    // program reads back.
+    qint64 FileBytes() const { return m_fileBytes; }
 
     void Event_Open();
     void ListBox1_HeaderPressed(int column);
@@ -87,5 +91,13 @@ private:
     // The list the rows were filled from; each such row holds its entry's index.
     AnniversaryList m_source;
     // Writes one cell of the selected row; nothing without a selected row.
-    void writeSelected(int column, const QString& text);
+    // False, told, when the file would grow past its limit: the row stays.
+    bool writeSelected(int column, const QString& text);
+    // The row as the entry Entries gives for it.
+    Anniversary entryAt(int row) const;
+    // How many UTF-8 bytes the selected row's text may have without making
+    // the file larger than its limit, up to what one entry keeps.
+    qsizetype textRoom() const;
+    // The size of the file the rows make (FileBytes).
+    qint64 m_fileBytes = 0;
 };

@@ -1,12 +1,15 @@
 #include "ui/SettingsNotices.h"
 
 #include "core/Globals.h"
+#include "core/KeptAtEnd.h"
 #include "platform/Folders.h"
 #include "ui/FileNotices.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <utility>
 
 namespace SettingsNotices {
 
@@ -18,21 +21,29 @@ QString notSaved(const SettingsFiles::QuitReport& report)
     return QStringLiteral("%1ファイルを保存できません。").arg(report.what);
 }
 
-// A version kept under a second name before the write, named.
-void tellKept(const SettingsFiles::QuitReport& report)
+// A version kept under a second name before the write, named: the
+// message and its explanation; empty for an outcome that kept nothing.
+std::pair<QString, QString> keptTexts(const SettingsFiles::QuitReport& report)
 {
     const SettingsFiles::QuitOutcome& outcome = report.outcome;
     const QString kept = QDir::toNativeSeparators(outcome.keptAs);
     if (outcome.kind == Kind::SavedOtherKept) {
-        Globals::gCautionDlg1(
-            QStringLiteral("%1ファイルは、起動の後にほかから書き換えられていました。").arg(report.what),
-            QStringLiteral("書き換えられたファイルを「%1」として残し、この起動での%2を保存しました。")
-                .arg(kept, report.what));
-    } else if (outcome.kind == Kind::SavedDamagedKept) {
-        Globals::gCautionDlg1(
-            QStringLiteral("読み込めなかった%1ファイルを「%2」として残しました。").arg(report.what, kept),
-            QStringLiteral("この起動での%1を保存しました。").arg(report.what));
+        return {QStringLiteral("%1ファイルは、起動の後にほかから書き換えられていました。").arg(report.what),
+                QStringLiteral("書き換えられたファイルを「%1」として残し、この起動での%2を保存しました。")
+                    .arg(kept, report.what)};
     }
+    if (outcome.kind == Kind::SavedDamagedKept) {
+        return {QStringLiteral("読み込めなかった%1ファイルを「%2」として残しました。").arg(report.what, kept),
+                QStringLiteral("この起動での%1を保存しました。").arg(report.what)};
+    }
+    return {};
+}
+
+void tellKept(const SettingsFiles::QuitReport& report)
+{
+    const auto [message, why] = keptTexts(report);
+    if (!message.isEmpty())
+        Globals::gCautionDlg1(message, why);
 }
 } // namespace
 
@@ -110,7 +121,35 @@ bool logAtQuit(const SettingsFiles::QuitReport& report)
 {
     if (report.outcome.lost())
         log(notSaved(report), whatWentWrong(report));
+    // A file kept aside is told here and, as nobody may read this, at the
+    // next start too.
+    const auto [message, why] = keptTexts(report);
+    if (!message.isEmpty()) {
+        log(message, why);
+        if (!SettingsFiles::rememberKeptAtEnd(QFileInfo(report.path).absolutePath(), report))
+            log(QStringLiteral("次の起動で知らせるための記録を、設定フォルダに書き込めません。"), QString());
+    }
     return true;
+}
+
+void tellKeptAtLastEnd(const QString& settingsFolder)
+{
+    const QList<SettingsFiles::KeptAtEnd> kept = SettingsFiles::keptAtEnd(settingsFolder);
+    for (const SettingsFiles::KeptAtEnd& one : kept) {
+        const QString keptAs = QDir::toNativeSeparators(one.keptAs);
+        if (one.kind == Kind::SavedOtherKept) {
+            Globals::gCautionDlg1(
+                QStringLiteral("前回の終了のとき、%1ファイルは、その起動の後にほかから書き換えられていました。").arg(one.what),
+                QStringLiteral("書き換えられたファイルを「%1」として残し、その起動での%2を保存しました。").arg(keptAs, one.what));
+        } else {
+            Globals::gCautionDlg1(
+                QStringLiteral("前回の終了のとき、読み込めなかった%1ファイルを「%2」として残しました。").arg(one.what, keptAs),
+                QStringLiteral("その起動での%1を保存しました。").arg(one.what));
+        }
+    }
+    // Once told, forgotten: a note that told nothing (its files taken away
+    // since) goes too.
+    SettingsFiles::forgetKeptAtEnd(settingsFolder);
 }
 
 void log(const QString& message, const QString& why)

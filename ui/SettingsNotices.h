@@ -35,8 +35,14 @@ bool tellAtQuit(const SettingsFiles::QuitReport& report);
 void tellWhileRunning(const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice);
 
 // For a quit nobody answers (the session ends): asks nothing, writes what
-// could not be stored to the standard error, and answers true.
+// could not be stored and what was kept under a second name to the standard
+// error, and answers true. A file kept so is also noted in its folder for
+// the next start to tell (tellKeptAtLastEnd).
 bool logAtQuit(const SettingsFiles::QuitReport& report);
+
+// At start-up: tells each file that an end nobody answered kept under a
+// second name in `settingsFolder`, naming it, then forgets them.
+void tellKeptAtLastEnd(const QString& settingsFolder);
 
 // One line on the standard error for an end nobody answers: "morvelin: "
 // and `message` and `why`, line breaks folded, in the locale's encoding.

@@ -6,12 +6,14 @@
 #include "core/Anniversary.h"
 #include "core/DatasetPicture.h"
 #include "core/Globals.h"
+#include "core/ProgramPaths.h"
 #include "platform/Conv.h"
 #include "platform/Folders.h"
 #include "sheet/SheetSizes.h"
 #include "ui/Canvas.h"
 #include "ui/ClrCanvas.h"
 #include "ui/FontFamilies.h"
+#include "ui/SettingsNotices.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -49,6 +51,7 @@ void Window1::InitApp()
     MakeDatasetList();
     TellDatasetsFolder();
     LoadAnvsy();
+    SettingsNotices::tellKeptAtLastEnd(ProgramPaths::settingsFolder());
 }
 
 void Window1::InitVal()

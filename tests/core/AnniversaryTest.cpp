@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 Anniversary entry(const QVariant& yy, const QVariant& mm, const QVariant& dd, const QString& tt)
@@ -164,6 +166,27 @@ TEST(AnniversaryFileLayout, DamagedDataKeepsTheWholeRecordsBeforeTheDamage)
     read.clear();
     EXPECT_TRUE(AnniversaryFile::decode(hex("057665723a31" "80000000"), read));
     EXPECT_TRUE(read.isEmpty());
+}
+
+// A figure of this process's memory from the kernel's account ("VmRSS:",
+// "VmHWM:"), in KiB; -1 when there is none.
+qint64 memoryKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Sets the process's peak of memory (VmHWM) back to what it holds now.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 && clear.flush();
 }
 
 class AnniversaryFileTest : public ::testing::Test {
@@ -330,10 +353,17 @@ TEST_F(AnniversaryFileTest, NoFifoOrHugeFileBlocksOrFillsMemory)
         huge.write(hex("057665723a31" "7fffffff"));
         ASSERT_TRUE(huge.resize(64 * 1024 * 1024));
     }
+    // Refused from its size alone: the process's peak of memory, set back to
+    // what it holds now, grows by nothing like the file.
+    const bool peakReset = resetPeakMemory();
+    const qint64 before = memoryKiB("VmRSS:");
     AnniversaryList read;
     EXPECT_EQ(AnniversaryFile::load(path, read), AnniversaryFile::LoadResult::Damaged);
     EXPECT_TRUE(read.isEmpty());
     EXPECT_EQ(QFileInfo(path).size(), 64 * 1024 * 1024);
+    if (peakReset && before > 0) {
+        EXPECT_LT(memoryKiB("VmHWM:") - before, 8 * 1024);
+    }
 
     // Within the bound, the count is held to what the bytes can hold.
     {
@@ -461,6 +491,50 @@ TEST_F(AnniversaryFileTest, RecordsPastTheCountMakeTheFileDamagedAndAreKept)
         EXPECT_EQ(TestFiles::bytesOf(path), AnniversaryFile::encode(list));
         EXPECT_EQ(TestFiles::bytesOf(kept), c.result == AnniversaryFile::LoadResult::Damaged ? c.file : "<none>");
     }
+}
+
+// The writer keeps to the reader's limit: a list the next start would take
+// for damaged is never written, and its save is told as one that failed,
+// leaving the file as it was. A list of the limit exactly is written and
+// reads back whole.
+TEST_F(AnniversaryFileTest, NoListIsWrittenThatTheReaderWouldRefuse)
+{
+    using Kind = SettingsFiles::QuitOutcome::Kind;
+    ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
+    const QString path = AnniversaryFile::defaultPath();
+    // Entries of the longest text, 262 bytes each, and a last one that makes
+    // up the rest.
+    const auto listOf = [](qint64 bytes) {
+        AnniversaryList list;
+        qint64 rest = bytes - 10;
+        while (rest >= 8 + 262) {
+            list.append(Anniversary{int32_t(0), int32_t(1), int32_t(1), QString(255, u'a')});
+            rest -= 262;
+        }
+        list.append(Anniversary{int32_t(0), int32_t(1), int32_t(1), QString(rest - 7, u'b')});
+        return list;
+    };
+    const AnniversaryList atTheLimit = listOf(AnniversaryFile::kMaxFileBytes);
+    const AnniversaryList pastIt = listOf(AnniversaryFile::kMaxFileBytes + 1);
+    ASSERT_EQ(AnniversaryFile::encode(atTheLimit).size(), 1024 * 1024);
+    ASSERT_EQ(AnniversaryFile::encode(pastIt).size(), 1024 * 1024 + 1);
+
+    TestFiles::plant(path, AnniversaryFile::encode(two));
+    AnniversaryList read;
+    SettingsFiles::AtStart found;
+    ASSERT_EQ(AnniversaryFile::load(path, read, &found), AnniversaryFile::LoadResult::Loaded);
+    const SettingsFiles::QuitOutcome refused = AnniversaryFile::saveAtQuit(path, pastIt, found);
+    EXPECT_EQ(refused.kind, Kind::CannotWrite);
+    EXPECT_EQ(FileIO::reasonText(refused.error), QStringLiteral("ファイルの大きさの上限を超えます。"));
+    EXPECT_EQ(TestFiles::bytesOf(path), AnniversaryFile::encode(two));
+
+    // Still what start-up read: the next save of a list that fits replaces it
+    // without keeping anything aside.
+    EXPECT_EQ(AnniversaryFile::saveAtQuit(path, atTheLimit, found).kind, Kind::Saved);
+    read.clear();
+    EXPECT_EQ(AnniversaryFile::load(path, read), AnniversaryFile::LoadResult::Loaded);
+    EXPECT_EQ(read.size(), atTheLimit.size());
+    EXPECT_EQ(QDir(ProgramPaths::settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"anvsy"});
 }
 
 TEST_F(AnniversaryFileTest, AFullDiskAtQuitLeavesTheFileAsItWas)

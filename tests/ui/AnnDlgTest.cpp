@@ -318,6 +318,86 @@ TEST_F(AnnEditor, AFullTextTakesNoMoreKeys)
               (QString(9, u'あ') + QStringLiteral("wxy") + QString(74, u'あ') + QStringLiteral("bcd")).toStdString());
 }
 
+// A list whose file takes exactly `bytes`: entries of the longest text, then
+// one or two shorter ones for the rest. Each ends with the text "last".
+AnniversaryList listOfSize(qint64 bytes)
+{
+    const auto everyYearWith = [](qsizetype textBytes) {
+        return entry(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"), QString(textBytes, u'a'));
+    };
+    constexpr qint64 kHeader = 10; // the tag and the index of the last record
+    constexpr qint64 kWithoutText = 7;
+    qint64 rest = bytes - kHeader;
+    AnniversaryList list;
+    while (rest >= 2 * (kWithoutText + 255)) {
+        list.append(everyYearWith(255));
+        rest -= kWithoutText + 255;
+    }
+    const qint64 first = rest / 2;
+    list.append(everyYearWith(first - kWithoutText));
+    list.append(everyYearWith(rest - first - kWithoutText));
+    return list;
+}
+
+// The program reads back an anniversary file of one mebibyte at most: the
+// editor makes no list larger than that. "＋" takes a new row only while
+// the largest entry still fits, so its text can be typed whole; an edit of
+// a row takes no more than the room left; each refusal names the limit.
+TEST_F(AnnEditor, TheListNeverGrowsPastWhatTheFileKeeps)
+{
+    const QString limit = QStringLiteral("記念日ファイルの大きさは 1,048,576 バイト（1 MiB）までです。");
+    const qint64 kLimit = 1024 * 1024;
+    const qint64 kLargestEntry = 4 + 4 + 2 + 2 + 255;
+
+    // One byte short of room for the largest entry: "＋" is refused.
+    open(listOfSize(kLimit - kLargestEntry + 1));
+    const int before = list()->topLevelItemCount();
+    auto refused = MessageBoxDriver::answer(QStringLiteral("OK"));
+    QTest::mouseClick(dlg->BevelButton1, Qt::LeftButton);
+    ASSERT_TRUE(refused->shown);
+    EXPECT_EQ(refused->text, QStringLiteral("記念日をこれ以上追加できません。"));
+    EXPECT_EQ(refused->informativeText,
+              limit + QStringLiteral("\n使わない記念日を削除すると、追加できるようになります。"));
+    EXPECT_EQ(list()->topLevelItemCount(), before);
+    EXPECT_FALSE(dlg->pReturn);
+
+    // Room for exactly the largest entry: "＋" adds a row whose text can be
+    // typed whole.
+    open(listOfSize(kLimit - kLargestEntry));
+    QTest::mouseClick(dlg->BevelButton1, Qt::LeftButton);
+    ASSERT_EQ(list()->topLevelItemCount(), before + 1);
+    QGuiApplication::clipboard()->setText(QString(300, u'x'));
+    dlg->EditField1->paste();
+    EXPECT_EQ(dlg->EditField1->text(), QString(255, u'x'));
+    // The new row takes 7 + 255 bytes of the 267 it had: a row of a
+    // shorter text takes five bytes more of a paste, no more.
+    const int last = list()->topLevelItemCount() - 2;
+    ASSERT_LT(row(last).at(3).size(), 250);
+    clickRow(last);
+    const QString lastText = row(last).at(3);
+    dlg->EditField1->setCursorPosition(int(lastText.size()));
+    QGuiApplication::clipboard()->setText(QString(300, u'y'));
+    dlg->EditField1->paste();
+    EXPECT_EQ(row(last).at(3), lastText + QString(5, u'y'));
+    EXPECT_EQ(dlg->FileBytes(), kLimit);
+
+    // The file is full: a month of two digits in place of one is refused,
+    // and the pop-up shows the row as it is.
+    auto month = MessageBoxDriver::answer(QStringLiteral("OK"));
+    dlg->PopupMenu2->setCurrentIndex(11);
+    ASSERT_TRUE(month->shown);
+    EXPECT_EQ(month->text, QStringLiteral("記念日ファイルの大きさの上限を超えるため、この変更はできません。"));
+    EXPECT_EQ(month->informativeText,
+              limit + QStringLiteral("\n使わない記念日を削除すると、変更できるようになります。"));
+    EXPECT_EQ(row(last).at(1), QStringLiteral("1"));
+    EXPECT_EQ(dlg->PopupMenu2->currentText(), QStringLiteral("1"));
+
+    const QByteArray written = AnniversaryFile::encode(dlg->Entries());
+    EXPECT_EQ(written.size(), kLimit);
+    AnniversaryList readBack;
+    EXPECT_TRUE(AnniversaryFile::decode(written, readBack));
+}
+
 TEST_F(AnnEditor, EditControlsWriteNothingWithoutASelectedRow)
 {
     open(kThree);

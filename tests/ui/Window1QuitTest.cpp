@@ -754,6 +754,80 @@ TEST_F(QuitRoads, AnEndSignalStoresWhatAQuitStoresAndEndsTheProgram)
     }
 }
 
+// The session ends after another run saved the anniversaries, or with
+// preferences start-up could not read: the run keeps that file under a
+// second name before it writes its own. Nobody is there to read a notice:
+// the standard error says where it was kept, and the next start tells it,
+// once.
+TEST_F(QuitRoads, AFileKeptAsideAtAnEndSignalIsToldAtTheNextStart)
+{
+    const QByteArray damagedPref("\x05pref2\0\0\0\x33\0\0", 12);
+    const QByteArray otherAnvsy = AnniversaryFile::encode({everyYear(7, 7, QStringLiteral("七夕"))});
+    const struct {
+        const char* what;
+        bool damagedPreferences; // else another run's anniversaries
+        QString (*path)();
+        const char* suffix;
+        QString toldNow;
+        QString toldAtStart;
+    } cases[] = {
+        {"another run's anniversaries", false, ProgramPaths::anniversaryFile, ".other",
+         QStringLiteral("記念日ファイルは、起動の後にほかから書き換えられていました。 "
+                        "書き換えられたファイルを「%1」として残し、この起動での記念日を保存しました。"),
+         QStringLiteral("前回の終了のとき、記念日ファイルは、その起動の後にほかから書き換えられていました。 / "
+                        "書き換えられたファイルを「%1」として残し、その起動での記念日を保存しました。")},
+        {"damaged preferences", true, ProgramPaths::preferenceFile, ".damaged",
+         QStringLiteral("読み込めなかった初期設定ファイルを「%1」として残しました。 この起動での初期設定を保存しました。"),
+         QStringLiteral("前回の終了のとき、読み込めなかった初期設定ファイルを「%1」として残しました。 / "
+                        "その起動での初期設定を保存しました。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetTheRun();
+        ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
+        if (c.damagedPreferences)
+            TestFiles::plant(ProgramPaths::preferenceFile(), damagedPref);
+        noticesOf([&] { startApp(); });
+        std::unique_ptr<Window1> w;
+        noticesOf([&] { w = openWindow(); });
+        w->show();
+        w->pAnvsy = {everyYear(5, 5, QStringLiteral("abc"))};
+        if (!c.damagedPreferences)
+            TestFiles::plant(ProgramPaths::anniversaryFile(), otherAnvsy);
+        const QString kept = c.path() + QLatin1String(c.suffix);
+
+        {
+            EndSignals endSignals;
+            ASSERT_TRUE(endSignals.installed());
+            QObject::connect(&endSignals, &EndSignals::received, w.get(), &Window1::EndSession);
+            endSignals.start();
+            Notices notices;
+            ::testing::internal::CaptureStderr();
+            const int status = runEventLoop([&] { ::raise(SIGTERM); });
+            const QString said = QString::fromLocal8Bit(::testing::internal::GetCapturedStderr());
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(notices.said.isEmpty()) << notices.said.join(u'\n').toStdString();
+            EXPECT_TRUE(said.contains(c.toldNow.arg(kept))) << said.toStdString();
+        }
+        EXPECT_EQ(TestFiles::bytesOf(kept), c.damagedPreferences ? damagedPref : otherAnvsy);
+        EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::anniversaryFile()), AnniversaryFile::encode(w->pAnvsy));
+        w.reset();
+
+        // The next start tells it after its own notices, and the one after
+        // that no more.
+        Globals::gPref = savedPref;
+        for (const bool first : {true, false}) {
+            QStringList told = noticesOf([&] {
+                startApp();
+                w = openWindow();
+            });
+            EXPECT_EQ(told, first ? QStringList{c.toldAtStart.arg(kept)} : QStringList());
+            w.reset();
+        }
+        EXPECT_TRUE(QFileInfo::exists(kept));
+    }
+}
+
 // The session ends while the anniversary editor is open. The editor has no
 // キャンセル: what it shows is what the user made, and it is stored as
 // "閉じる" followed by a quit would store it. A question of the editor's

@@ -1,0 +1,71 @@
+#include "core/SettingsLock.h"
+
+#include "platform/FileIO.h"
+#include "platform/Folders.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace SettingsFiles {
+
+namespace {
+std::function<void()>& pauseWhileHeld()
+{
+    static std::function<void()> pause;
+    return pause;
+}
+} // namespace
+
+FolderLock::FolderLock(const QString& folder)
+    : m_path(Folders::child(folder, QLatin1String(kLockFileName)))
+{
+    if (m_path.isEmpty())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const bool there = FileIO::somethingAt(m_path);
+        switch (m_lock.take(m_path, true)) {
+        case FileLock::Outcome::Taken:
+            return;
+        case FileLock::Outcome::HeldElsewhere:
+            break;
+        case FileLock::Outcome::Refused:
+            if (!there)
+                QFile::remove(m_path);
+            return;
+        case FileLock::Outcome::NoFile:
+        case FileLock::Outcome::CannotOpen:
+            return;
+        }
+        if (waited.elapsed() >= kLockWaitMs) {
+            m_busy = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    // Removed while held: a run that opened it meanwhile finds, once it has
+    // the lock, that the path names it no more, and takes a new one
+    // (FileLock::take).
+    if (m_lock.held() && m_lock.isAt(m_path))
+        QFile::remove(m_path);
+    m_lock.release();
+}
+
+void FolderLock::setWhileHeld(std::function<void()> pause) { pauseWhileHeld() = std::move(pause); }
+
+void FolderLock::whileHeld()
+{
+    if (pauseWhileHeld())
+        pauseWhileHeld()();
+}
+
+} // namespace SettingsFiles

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/FileLock.h"
+
+#include <QString>
+
+#include <functional>
+
+// The lock that makes the look at a settings file and the write over it one
+// step for every run of the program on the account: without it, another
+// run's write could land between the two and be renamed over unseen.
+namespace SettingsFiles {
+
+// The lock file in the settings folder: hidden, and a name no user's file
+// has. It is there only while a run writes a settings file.
+inline constexpr char kLockFileName[] = ".morvelin.lock";
+
+// How long a write waits for another run to finish its own. Such a write
+// takes a moment; a disk so slow that it takes longer gets the write told as
+// not stored (the file is busy), and it is tried again as any such write is.
+inline constexpr int kLockWaitMs = 10000;
+
+// The settings folder's lock, taken for as long as the object lives. A file
+// system that takes no locks, or a folder where the lock file can be neither
+// made nor opened, leaves the write unlocked, as it is where there is no
+// other run. The lock file is removed before the lock is let go, so no run
+// leaves one behind, and one made where no lock could be taken is removed
+// at once.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Another run held the lock for all of kLockWaitMs.
+    bool busy() const { return m_busy; }
+
+    // For tests only: runs while a write holds the lock, between its look at
+    // the file and its write over it, to stand in for a slow disk there.
+    // Nothing is set in the program.
+    static void setWhileHeld(std::function<void()> pause);
+    static void whileHeld();
+
+private:
+    QString m_path;
+    FileLock m_lock;
+    bool m_busy = false;
+};
+
+} // namespace SettingsFiles
