@@ -352,11 +352,12 @@ public:
     // dialog) or a PDF page did not reach its file whole (a PDF file that
     // cannot be written is told, and no part of it is left).
     bool PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& month);
-    // The sheet positions for the current size on gPrintSetup's printable
-    // area, at the measured-width scale; false when they do not fit it.
-    bool GetSheetPos(Sheet::SheetPositions& positions) const;
-    // The page's cutting guides in the dataset's style, at `scale` device pixels per point.
-    void PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale) const;
+    // The sheet positions for the current size on a printable area of
+    // `area` points, at the measured-width scale; false when they do not fit it.
+    bool GetSheetPos(Sheet::SheetPositions& positions, QSize area) const;
+    // The page's cutting guides in the dataset's style, at `scale` device
+    // pixels per point, within a printable area of `area` points.
+    void PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale, QSize area) const;
     // The previewed month saved as a picture the user names: PNG, JPEG or
     // BMP as the name's suffix says, PNG with ".png" added for any other name.
     void ExportCanvas1();
