@@ -250,7 +250,13 @@ bool PrintDialogPage::eventFilter(QObject* watched, QEvent* event)
     auto* properties = static_cast<QWidget*>(watched);
     // Shown again, they keep what the user chose before; shown for another
     // printer, they are new ones.
-    if (properties == m_properties || !m_dialog.isAncestorOf(properties))
+    if (properties == m_properties)
+        return false;
+    // A window of its own: its parents lead to the print dialog.
+    const QObject* up = properties->parent();
+    while (up && up != &m_dialog)
+        up = up->parent();
+    if (!up)
         return false;
     const PageSetupControls controls(*properties);
     if (!controls.found())
