@@ -426,8 +426,8 @@ TEST_F(PrintTest, SheetsThePaperCannotHoldAreToldAndNothingIsPrinted)
     ASSERT_TRUE(notice->shown);
     EXPECT_EQ(notice->text, QStringLiteral("用紙「A5」の印刷できる範囲にシートが収まりません。"));
     EXPECT_EQ(notice->informativeText,
-              QStringLiteral("シートを並べるには幅 180 mm × 高さ 276 mm が要りますが、印刷できる範囲は幅 134 mm × "
-                             "高さ 195 mm です。ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n"
+              QStringLiteral("シートを並べるには幅 180\u00A0mm × 高さ 276\u00A0mm が要りますが、印刷できる範囲は幅 134\u00A0mm × "
+                             "高さ 195\u00A0mm です。ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n"
                              "印刷を中止しました。"));
     EXPECT_TRUE(QDir(out.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(TestEnv::home()).filePath("Morvelin-2014-04.pdf")));
