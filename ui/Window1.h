@@ -349,7 +349,8 @@ public:
     // month) on, which are advanced past them. False, with the month left as
     // it was, when there is still no page setup, the dialog was cancelled,
     // the job could not begin, the sheets do not fit the page (told before any
-    // dialog) or a PDF page did not reach its file whole (a PDF file that
+    // dialog, and again for the printer and page chosen in it, before any job
+    // is sent) or a PDF page did not reach its file whole (a PDF file that
     // cannot be written is told, and no part of it is left).
     bool PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& month);
     // The sheet positions for the current size on a printable area of

@@ -344,4 +344,42 @@ TEST_F(PrintServerTest, APaperChosenInThePropertiesThatCannotHoldTheSheetsIsTold
     EXPECT_EQ(inkInBands(job("job-1.pdf")).toStdString(), "");
 }
 
+TEST_F(PrintServerTest, APrinterChosenInTheDialogIsCheckedByItsOwnMargins)
+{
+    // Six floppy sheets upright on A4 with 20 point margins fit the page
+    // setup's printer; the printer the user picks in the print dialog cannot
+    // print within 36 points of the paper's top and bottom, so there they
+    // fit only on the page turned.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kA4Queue, jobsFolder, QStringLiteral("A4")));
+    storePageSetupOn(kQueue, QPageLayout::Portrait);
+    {
+        QPrinter setupPrinter;
+        ASSERT_TRUE(AppPrintSetup::apply(setupPrinter, Globals::gPrintSetup.value("SetupString").toString()));
+        ASSERT_GE(setupPrinter.pageLayout().paintRectPoints().height(), 780);
+    }
+    data().setValue("prKind", 1);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+
+    auto notice = MessageBoxDriver::answer(QStringLiteral("OK"));
+    ASSERT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); },
+                                        [](QPrintDialog* dialog) {
+                                            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                                            ASSERT_NE(printers, nullptr);
+                                            printers->setCurrentIndex(printers->findText(kA4Queue));
+                                            dialog->accept();
+                                        }),
+              1);
+    ASSERT_TRUE(notice->shown);
+    EXPECT_TRUE(notice->informativeText.endsWith(
+        QStringLiteral("ページ設定で用紙の向きを横にしてください。\n印刷を中止しました。")))
+        << notice->informativeText.toStdString();
+
+    // No job was sent: the next print, on the page setup's printer, is the
+    // server's first job.
+    ASSERT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [](QPrintDialog* dialog) { dialog->accept(); }),
+              1);
+    ASSERT_EQ(arrivedJobs(1), QStringList{"job-1.pdf"});
+}
+
 } // namespace
