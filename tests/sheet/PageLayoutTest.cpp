@@ -168,13 +168,15 @@ QRect down(int x, int y1, int y2) { return QRect(QPoint(x, y1), QPoint(x, y2)); 
 
 TEST(CropMarks, SixUpPageAtOnePixelPerPoint)
 {
-    // L = 25, M = 280, R = 535; T = 10, rows at 270 and 530, B = 790.
+    // L = 25, M = 280, R = 535; T = 10, rows at 270 and 530, B = 790. The
+    // marks to the edges end on the last pixel within the area: the printer
+    // prints nothing from the area's width on.
     QList<QRect> marks;
     for (int y : {10, 270, 530, 790}) {
-        marks << across(y, 0, 23) << across(y, 537, 560);
+        marks << across(y, 0, 23) << across(y, 537, 559);
     }
     for (int x : {25, 280, 535}) {
-        marks << down(x, 0, 8) << down(x, 792, 800);
+        marks << down(x, 0, 8) << down(x, 792, 799);
     }
     expectInkExactly(Guides{}.draw(), marks);
 }
@@ -185,10 +187,10 @@ TEST(CropMarks, SixUpPageAtFiveDevicePixelsPerPoint)
     page.scale = 5.0;
     QList<QRect> marks;
     for (int y : {50, 1350, 2650, 3950}) {
-        marks << across(y, 0, 115) << across(y, 2685, 2800);
+        marks << across(y, 0, 115) << across(y, 2685, 2799);
     }
     for (int x : {125, 1400, 2675}) {
-        marks << down(x, 0, 40) << down(x, 3960, 4000);
+        marks << down(x, 0, 40) << down(x, 3960, 3999);
     }
     expectInkExactly(page.draw(), marks);
 }
@@ -203,7 +205,7 @@ TEST(CropMarks, TwoUpPageHasShortRightMarks)
         marks << across(y, 0, 18) << across(y, 390, 410);
     }
     for (int x : {20, 388}) {
-        marks << down(x, 0, 18) << down(x, 752, 800);
+        marks << down(x, 0, 18) << down(x, 752, 799);
     }
     expectInkExactly(page.draw(), marks);
 
@@ -214,7 +216,7 @@ TEST(CropMarks, TwoUpPageHasShortRightMarks)
         marks << across(y, 0, 18) << across(y, 359, 379);
     }
     for (int x : {20, 357}) {
-        marks << down(x, 0, 7) << down(x, 793, 800);
+        marks << down(x, 0, 7) << down(x, 793, 799);
     }
     expectInkExactly(page.draw(), marks);
 }
@@ -228,9 +230,9 @@ TEST(CropMarks, WidePagesTurnTheBlockAndItsShortMarks)
     page.printHeight = 575;
     QList<QRect> marks;
     for (int y : {27, 287, 547})
-        marks << across(y, 0, 26) << across(y, 795, 822);
+        marks << across(y, 0, 26) << across(y, 795, 821);
     for (int x : {28, 283, 538, 793})
-        marks << down(x, 0, 25) << down(x, 549, 575);
+        marks << down(x, 0, 25) << down(x, 549, 574);
     expectInkExactly(page.draw(), marks);
 
     // A 13 cm pair side by side: L = 20, boundary 388, R = 756; T = 20,
@@ -238,7 +240,7 @@ TEST(CropMarks, WidePagesTurnTheBlockAndItsShortMarks)
     page.size = 1;
     marks.clear();
     for (int y : {20, 385})
-        marks << across(y, 0, 18) << across(y, 758, 822);
+        marks << across(y, 0, 18) << across(y, 758, 821);
     for (int x : {20, 388, 756})
         marks << down(x, 0, 18) << down(x, 387, 407);
     expectInkExactly(page.draw(), marks);

@@ -21,6 +21,8 @@
 #include <QPrinterInfo>
 #include <QThread>
 
+#include <cmath>
+
 using namespace MainWindowTesting;
 
 namespace {
@@ -34,32 +36,35 @@ const QString kOtherQueue = QStringLiteral("morvelin-elsewhere");
 const QString kA4Queue = QStringLiteral("morvelin-a4");
 const QString kLetterQueue = QStringLiteral("morvelin-letter");
 
-// Ink on a grey picture of a printed page.
-bool dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 200; }
-
 // Where a page printed on a margined queue has ink in the bands its printer
 // cannot print, the page turned onto the paper as it lies: empty where it
-// has none, else the first such point found.
+// has none, else the first such point found. The bands are looked at 10
+// pixels to a point, so that even a guide one device pixel too long shows.
 QString inkInBands(const QString& pdf)
 {
     const QSizeF page = PdfPages::pageSize(pdf);
     if (page.isEmpty())
         return QStringLiteral("no page");
     const bool wide = page.width() > page.height();
-    const double sides = wide ? PrivateCups::kBandTopBottom : PrivateCups::kBandSides;
-    const double ends = wide ? PrivateCups::kBandSides : PrivateCups::kBandTopBottom;
-    constexpr int kPixelsPerPoint = 2;
-    const QImage img = PdfPages::render(pdf, 72 * kPixelsPerPoint);
-    if (img.isNull())
-        return QStringLiteral("no picture");
-    for (int y = 0; y < img.height(); ++y) {
-        const double pointY = double(y) / kPixelsPerPoint;
-        const bool endBand = pointY < ends || pointY + 1.0 / kPixelsPerPoint > page.height() - ends;
-        for (int x = 0; x < img.width(); ++x) {
-            const double pointX = double(x) / kPixelsPerPoint;
-            const bool sideBand = pointX < sides || pointX + 1.0 / kPixelsPerPoint > page.width() - sides;
-            if ((endBand || sideBand) && dark(img, x, y))
-                return QStringLiteral("ink at %1, %2 pt").arg(pointX).arg(pointY);
+    const int sides = int(wide ? PrivateCups::kBandTopBottom : PrivateCups::kBandSides);
+    const int ends = int(wide ? PrivateCups::kBandSides : PrivateCups::kBandTopBottom);
+    constexpr int kPixelsPerPoint = 10;
+    const int width = int(std::round(page.width())), height = int(std::round(page.height()));
+    // Left, right, top and bottom bands, in points.
+    const QRect bands[] = {QRect(0, 0, sides, height), QRect(width - sides, 0, sides, height),
+                           QRect(0, 0, width, ends), QRect(0, height - ends, width, ends)};
+    for (const QRect& band : bands) {
+        const QRect pixels(band.topLeft() * kPixelsPerPoint, band.size() * kPixelsPerPoint);
+        const QImage img = PdfPages::render(pdf, 72 * kPixelsPerPoint, pixels);
+        if (img.size() != pixels.size())
+            return QStringLiteral("no picture");
+        for (int y = 0; y < img.height(); ++y) {
+            const uchar* row = img.constScanLine(y);
+            for (int x = 0; x < img.width(); ++x)
+                if (row[x] < 250)
+                    return QStringLiteral("ink at %1, %2 pt")
+                        .arg(band.left() + double(x) / kPixelsPerPoint)
+                        .arg(band.top() + double(y) / kPixelsPerPoint);
         }
     }
     return QString();
