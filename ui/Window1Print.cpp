@@ -46,7 +46,8 @@ QRectF pageArea(const QPrinter& printer, const PrintJob& job)
     return pageArea(printer, job, printer.pageLayout().orientation());
 }
 
-// The whole points of an area: the sheets are laid out on those, none beyond it.
+// The whole points of an area's width and height: the sheets are laid out
+// on those, none beyond it.
 QSize wholePoints(const QRectF& area)
 {
     constexpr double kSlack = 1e-9;
@@ -72,8 +73,9 @@ void tellSheetsDoNotFit(const QPrinter& printer, const PrintJob& job, int32_t si
         QSizeF(Sheet::sheetBlock(size, sheet.width(), sheet.height(), area.width(), area.height())) * printScale;
     // Turning is advised only where the same paper turned, with the
     // printer's margins turned with it, holds the sheets.
-    const QSize turnedArea = wholePoints(pageArea(
-        printer, job, orientation == QPageLayout::Landscape ? QPageLayout::Portrait : QPageLayout::Landscape));
+    const QSize turnedArea = wholePoints(pageArea(printer, job,
+                                                  orientation == QPageLayout::Landscape ? QPageLayout::Portrait
+                                                                                        : QPageLayout::Landscape));
     Sheet::SheetPositions turned{};
     const bool turnedFits = Sheet::getSheetPos(turned, size, sheet.width(), sheet.height(), turnedArea.width(),
                                                turnedArea.height(), printScale);
@@ -219,11 +221,11 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     const double scale = Sheet::deviceScale(plan.printScale, printer->resolution());
     // Qt puts the origin at the corner of its own printable area, which for a
     // wide page keeps the paper's margins unturned: the sheets are laid out
-    // from the corner of the area the printer really prints.
+    // from the corner of the area the printer really prints, moved there by
+    // whole device pixels that keep the first one within it.
     const double pixelsPerPoint = double(printer->resolution()) / 72.0;
-    const QPointF qtOrigin = printer->pageLayout().paintRectPixels(printer->resolution()).topLeft();
-    painter.translate(std::round(area.left() * pixelsPerPoint) - qtOrigin.x(),
-                      std::round(area.top() * pixelsPerPoint) - qtOrigin.y());
+    const QPointF shift = area.topLeft() - printer->pageLayout().paintRect(QPageLayout::Point).topLeft();
+    painter.translate(std::ceil(shift.x() * pixelsPerPoint - 1e-9), std::ceil(shift.y() * pixelsPerPoint - 1e-9));
 
     int32_t runningYear = year, runningMonth = month;
     const QList<Sheet::YearMonth> months = Sheet::takePageMonths(runningYear, runningMonth, positions[0][0]);
