@@ -186,18 +186,22 @@ void printSheet2CL(SheetSurface* g, const SheetPositions& positions, int32_t siz
     }
     // Nothing beyond the printable area: a guide there would be cut off by
     // the printer, or land where the paper has no room.
-    const auto clip = [right, bottom](QList<Segment>& segments) {
+    // A segment's last pixel is the one its end names, so the last pixel
+    // within the area is one short of the area's width.
+    const int32_t lastX = Conv::toInt32(std::floor(printWidth * scale)) - 1;
+    const int32_t lastY = Conv::toInt32(std::floor(printHeight * scale)) - 1;
+    const auto clip = [lastX, lastY](QList<Segment>& segments) {
         QList<Segment> kept;
         for (Segment s : segments) {
             if (s.y1 == s.y2) {
                 s.x1 = std::max(s.x1, 0);
-                s.x2 = std::min(s.x2, right);
-                if (s.y1 >= 0 && s.y1 <= bottom && s.x1 <= s.x2)
+                s.x2 = std::min(s.x2, lastX);
+                if (s.y1 >= 0 && s.y1 <= lastY && s.x1 <= s.x2)
                     kept << s;
             } else {
                 s.y1 = std::max(s.y1, 0);
-                s.y2 = std::min(s.y2, bottom);
-                if (s.x1 >= 0 && s.x1 <= right && s.y1 <= s.y2)
+                s.y2 = std::min(s.y2, lastY);
+                if (s.x1 >= 0 && s.x1 <= lastX && s.y1 <= s.y2)
                     kept << s;
             }
         }

@@ -93,9 +93,10 @@ PageTooSmall pageTooSmallNotice(const QString& paperName, QSizeF neededPoints, Q
     const QString advice = !turnedFits ? QStringLiteral("ページ設定で、より大きな用紙か、より狭い余白を選んでください。")
                            : wide      ? QStringLiteral("ページ設定で用紙の向きを縦にしてください。")
                                        : QStringLiteral("ページ設定で用紙の向きを横にしてください。");
+    // A number and its unit stay on one line: a no-break space joins them.
     notice.explanation =
-        QStringLiteral("シートを並べるには幅 %1 mm × 高さ %2 mm が要りますが、印刷できる範囲は幅 %3 mm × 高さ %4 mm "
-                       "です。%5\n印刷を中止しました。")
+        QStringLiteral("シートを並べるには幅 %1\u00A0mm × 高さ %2\u00A0mm が要りますが、印刷できる範囲は幅 %3\u00A0mm × "
+                       "高さ %4\u00A0mm です。%5\n印刷を中止しました。")
             .arg(millimetresUp(neededPoints.width()))
             .arg(millimetresUp(neededPoints.height()))
             .arg(millimetresDown(printablePoints.width()))

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace AppPrintSetup {
@@ -69,16 +72,51 @@ bool apply(QPrinter& printer, const QString& text)
     return true;
 }
 
-bool applyPage(QPrinter& printer, const QString& text)
+void setPage(QPrinter& printer, const QPageLayout& layout) { setLayoutNearest(printer, layout); }
+
+std::optional<QPageLayout> storedLayout(const QString& text)
 {
     const std::optional<PageSetup::PageFormat> format = PageSetup::decode(text);
     if (!format)
-        return false;
-    setLayoutNearest(printer, format->layout);
-    return true;
+        return std::nullopt;
+    return format->layout;
 }
 
-QSize printableSize(const QPrinter& printer) { return printer.pageLayout().paintRectPoints().size(); }
+QRectF printableArea(const QPrinter& printer, const QMarginsF& pageMargins, QPageLayout::Orientation orientation)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    QSizeF page = layout.fullRect(QPageLayout::Point).size();
+    if (orientation != layout.orientation())
+        page.transpose();
+    // Qt gives the paper's margins upright whichever way the page lies. The
+    // printer may turn a wide page either way round: each side takes the
+    // wider of the two it could land on.
+    QMarginsF least = layout.minimumMargins();
+    if (orientation == QPageLayout::Landscape) {
+        const double sides = std::max(least.top(), least.bottom());
+        const double ends = std::max(least.left(), least.right());
+        least = QMarginsF(sides, ends, sides, ends);
+    }
+    const QMarginsF m(std::max(pageMargins.left(), least.left()), std::max(pageMargins.top(), least.top()),
+                      std::max(pageMargins.right(), least.right()), std::max(pageMargins.bottom(), least.bottom()));
+    return QRectF(QPointF(m.left(), m.top()),
+                  QSizeF(std::max(0.0, page.width() - m.left() - m.right()),
+                         std::max(0.0, page.height() - m.top() - m.bottom())));
+}
+
+QRectF printableArea(const QPrinter& printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    return printableArea(printer, layout.margins(QPageLayout::Point), layout.orientation());
+}
+
+QSize printableSize(const QPrinter& printer)
+{
+    // Whole points, none beyond the area.
+    const QSizeF area = printableArea(printer).size();
+    return QSize(int(std::floor(area.width() + 1e-9)), int(std::floor(area.height() + 1e-9)));
+}
 
 namespace {
 
@@ -91,7 +129,7 @@ struct PageSetupControls {
     QRadioButton* landscape = nullptr;
     QDoubleSpinBox* margins[4] = {}; // left, top, right, bottom
 
-    explicit PageSetupControls(QPageSetupDialog& dialog)
+    explicit PageSetupControls(const QWidget& dialog)
     {
         pages = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
         units = dialog.findChild<QComboBox*>(QStringLiteral("unitCombo"));
@@ -191,6 +229,69 @@ private:
 };
 
 } // namespace
+
+PrintDialogPage::PrintDialogPage(QPrintDialog& dialog, const QPageLayout& page)
+    : m_dialog(dialog)
+    , m_page(page)
+    , m_shown(page)
+{
+    m_page.setUnits(QPageLayout::Point);
+    // The properties are a window of their own, made only when the user asks
+    // for them: they are caught as they are shown.
+    qApp->installEventFilter(this);
+}
+
+PrintDialogPage::~PrintDialogPage() { qApp->removeEventFilter(this); }
+
+bool PrintDialogPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType() || !watched->inherits("QPrintPropertiesDialog"))
+        return false;
+    auto* properties = static_cast<QWidget*>(watched);
+    // Shown again, they keep what the user chose before; shown for another
+    // printer, they are new ones.
+    if (properties == m_properties)
+        return false;
+    // A window of its own: its parents lead to the print dialog.
+    const QObject* up = properties->parent();
+    while (up && up != &m_dialog)
+        up = up->parent();
+    if (!up)
+        return false;
+    const PageSetupControls controls(*properties);
+    if (!controls.found())
+        return false;
+    showCurrentPage(controls, m_page);
+    if (const auto shown = chosenLayout(controls)) {
+        m_properties = properties;
+        m_shown = *shown;
+        m_shown.setUnits(QPageLayout::Point);
+    }
+    return false;
+}
+
+QPageLayout PrintDialogPage::chosen() const
+{
+    // Properties never shown, or cancelled when first shown (Qt then drops
+    // them): nothing was chosen there.
+    if (!m_properties)
+        return m_page;
+    const PageSetupControls controls(*m_properties);
+    if (!controls.found())
+        return m_page;
+    std::optional<QPageLayout> now = chosenLayout(controls);
+    if (!now)
+        return m_page;
+    now->setUnits(QPageLayout::Point);
+    QPageLayout page = m_page;
+    if (!now->pageSize().isEquivalentTo(m_shown.pageSize()))
+        page.setPageSize(now->pageSize());
+    if (now->orientation() != m_shown.orientation())
+        page.setOrientation(now->orientation());
+    if (now->margins() != m_shown.margins())
+        page.setMargins(now->margins());
+    return page;
+}
 
 void install(App& app)
 {

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QMarginsF>
+#include <QObject>
+#include <QPageLayout>
+#include <QPointer>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 class App;
+class QPrintDialog;
 class QPrinter;
+class QWidget;
 
 // The page setup on Qt's printing service: the SetupString applied to and
 // read from a QPrinter, and the page formats App's page-setup operations use.
@@ -19,14 +28,48 @@ QString setupString(const QPrinter& printer);
 // left as it was, for a text that is not a page setup.
 bool apply(QPrinter& printer, const QString& setupString);
 
-// Gives `printer` only the stored page size, orientation and margins,
-// whichever printer or file it prints to. False, and the printer left as it
-// was, for a text that is not a page setup.
-bool applyPage(QPrinter& printer, const QString& setupString);
+// Gives `printer` the page size and orientation of `layout`, and its margins
+// where the printer can print that near the edge, else its own narrowest.
+void setPage(QPrinter& printer, const QPageLayout& layout);
 
-// The printable area of the printer's page format in points: gPrintSetup's
+// The page layout a stored page setup holds; empty for a text that is not one.
+std::optional<QPageLayout> storedLayout(const QString& setupString);
+
+// The part of the printer's page that it really prints, in points from the
+// page's top-left corner, the page lying as `orientation` says: the printer's
+// narrowest margins, and `pageMargins` (the page setup's own, for the page as
+// it lies) where those are wider. The printer's margins are those of its
+// paper upright; a wide page is turned onto the paper, so its sides take the
+// paper's top and bottom margins and its top and bottom the paper's sides.
+QRectF printableArea(const QPrinter& printer, const QMarginsF& pageMargins, QPageLayout::Orientation orientation);
+// The same on the page as the printer's layout lies, with that layout's margins.
+QRectF printableArea(const QPrinter& printer);
+
+// The printable area of the printer's page format in whole points: gPrintSetup's
 // "Width" and "Height".
 QSize printableSize(const QPrinter& printer);
+
+// While it lives, the printer properties of `dialog` (the page tab of its
+// Properties button) open on `page`, where Qt would show the printer's own
+// default paper; chosen() then tells the page with what the user changed
+// there. A change is what the properties hold when the print dialog is
+// answered against what they were opened on, so that what Qt itself drops
+// or resets (a custom paper, the margins) is not taken for a choice.
+class PrintDialogPage final : public QObject {
+public:
+    PrintDialogPage(QPrintDialog& dialog, const QPageLayout& page);
+    ~PrintDialogPage() override;
+    QPageLayout chosen() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPrintDialog& m_dialog;
+    QPageLayout m_page;
+    QPointer<QWidget> m_properties;
+    QPageLayout m_shown;
+};
 
 // Gives `app` its page formats: a QPrinter each, with Qt's page-setup dialog.
 void install(App& app);

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
+#include <optional>
 #include <utility>
 
 #include <cerrno>
@@ -35,8 +36,10 @@ QPrinter* PrintJob::printer(const QString& setupString)
 {
     if (!m_printer) {
         auto printer = std::make_unique<QPrinter>();
-        if (!AppPrintSetup::apply(*printer, setupString))
+        const std::optional<QPageLayout> page = AppPrintSetup::storedLayout(setupString);
+        if (!page || !AppPrintSetup::apply(*printer, setupString))
             return nullptr;
+        m_page = *page;
         // The job's title in the print queue.
         printer->setDocName(m_stem);
         m_printer = std::move(printer);

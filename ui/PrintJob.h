@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +26,13 @@ public:
     // The printer; the first call gives it the stored page setup. Null when
     // the text is no page setup.
     QPrinter* printer(const QString& setupString);
+
+    // The page the sheets are laid out for: the stored page setup's, until
+    // the user chooses another paper, orientation or margins in a print
+    // dialog. The printer holds it as nearly as it can; the margins here are
+    // the page's own, before the printer's.
+    const QPageLayout& page() const { return m_page; }
+    void setPage(const QPageLayout& page) { m_page = page; }
 
     // Before the next page's job opens (and its dialog, if any): the first
     // page's PDF output is proposed in the home folder under the print's name,
@@ -60,6 +68,7 @@ private:
     void pageBegun(const QString& file, bool throughDialog);
 
     std::unique_ptr<QPrinter> m_printer;
+    QPageLayout m_page;
     QString m_stem;
     QString m_firstFile;
     int32_t m_pagesBegun = 0;

@@ -349,14 +349,16 @@ public:
     // month) on, which are advanced past them. False, with the month left as
     // it was, when there is still no page setup, the dialog was cancelled,
     // the job could not begin, the sheets do not fit the page (told before any
-    // dialog) or a PDF page did not reach its file whole (a PDF file that
+    // dialog, and again for the printer and page chosen in it, before any job
+    // is sent) or a PDF page did not reach its file whole (a PDF file that
     // cannot be written is told, and no part of it is left).
     bool PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& month);
-    // The sheet positions for the current size on gPrintSetup's printable
-    // area, at the measured-width scale; false when they do not fit it.
-    bool GetSheetPos(Sheet::SheetPositions& positions) const;
-    // The page's cutting guides in the dataset's style, at `scale` device pixels per point.
-    void PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale) const;
+    // The sheet positions for the current size on a printable area of
+    // `area` points, at the measured-width scale; false when they do not fit it.
+    bool GetSheetPos(Sheet::SheetPositions& positions, QSize area) const;
+    // The page's cutting guides in the dataset's style, at `scale` device
+    // pixels per point, within a printable area of `area` points.
+    void PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale, QSize area) const;
     // The previewed month saved as a picture the user names: PNG, JPEG or
     // BMP as the name's suffix says, PNG with ".png" added for any other name.
     void ExportCanvas1();

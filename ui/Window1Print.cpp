@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,17 +26,32 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 const QString kSetupString = QStringLiteral("SetupString");
 
 QString storedSetup() { return Globals::gPrintSetup.value(kSetupString).toString(); }
 
-// The stored page's printable area, in points.
-QSize storedPrintable()
+// The area the printer really prints on the job's page, in points from the
+// page's top-left corner, the page lying as `orientation` says.
+QRectF pageArea(const QPrinter& printer, const PrintJob& job, QPageLayout::Orientation orientation)
 {
-    return QSize(Conv::asInt32(Globals::gPrintSetup.value(QStringLiteral("Width"))),
-                 Conv::asInt32(Globals::gPrintSetup.value(QStringLiteral("Height"))));
+    return AppPrintSetup::printableArea(printer, job.page().margins(QPageLayout::Point), orientation);
+}
+
+QRectF pageArea(const QPrinter& printer, const PrintJob& job)
+{
+    return pageArea(printer, job, printer.pageLayout().orientation());
+}
+
+// The whole points of an area's width and height: the sheets are laid out
+// on those, none beyond it.
+QSize wholePoints(const QRectF& area)
+{
+    constexpr double kSlack = 1e-9;
+    return QSize(int(std::floor(area.width() + kSlack)), int(std::floor(area.height() + kSlack)));
 }
 
 // The measured-width correction of a sheet size; the nominal size where the
@@ -48,17 +64,21 @@ double printScaleOf(int32_t size)
 
 // The page's sheets would run past its printable area: nothing is printed,
 // and the user is told the paper, what the sheets need and what there is.
-void tellSheetsDoNotFit(const QPrinter& printer, int32_t size, QSize sheet)
+void tellSheetsDoNotFit(const QPrinter& printer, const PrintJob& job, int32_t size, QSize sheet)
 {
-    const QSize area = storedPrintable();
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    const QSize area = wholePoints(pageArea(printer, job, orientation));
     const double printScale = printScaleOf(size);
     const QSizeF needed =
         QSizeF(Sheet::sheetBlock(size, sheet.width(), sheet.height(), area.width(), area.height())) * printScale;
-    // The printer's margins turn with the paper: turned, the area is the same
-    // area on its side.
+    // Turning is advised only where the same paper turned, with the
+    // printer's margins turned with it, holds the sheets.
+    const QSize turnedArea = wholePoints(pageArea(printer, job,
+                                                  orientation == QPageLayout::Landscape ? QPageLayout::Portrait
+                                                                                        : QPageLayout::Landscape));
     Sheet::SheetPositions turned{};
-    const bool turnedFits =
-        Sheet::getSheetPos(turned, size, sheet.width(), sheet.height(), area.height(), area.width(), printScale);
+    const bool turnedFits = Sheet::getSheetPos(turned, size, sheet.width(), sheet.height(), turnedArea.width(),
+                                               turnedArea.height(), printScale);
     const Sheet::PageTooSmall notice =
         Sheet::pageTooSmallNotice(printer.pageLayout().pageSize().name(), needed, QSizeF(area), turnedFits);
     Globals::gCautionDlg1(notice.message, notice.explanation);
@@ -90,17 +110,17 @@ void tellCannotWrite(const PrintJob& job)
 
 } // namespace
 
-bool Window1::GetSheetPos(Sheet::SheetPositions& positions) const
+bool Window1::GetSheetPos(Sheet::SheetPositions& positions, QSize area) const
 {
     if (!pDataset || !Canvas1)
         return false;
     const int32_t size = pDataset->i32(DatasetKey::size);
-    const QSize area = storedPrintable();
     return Sheet::getSheetPos(positions, size, Canvas1->width(), Canvas1->height(), area.width(), area.height(),
                               printScaleOf(size));
 }
 
-void Window1::PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale) const
+void Window1::PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale,
+                            QSize area) const
 {
     if (!pDataset || !Canvas1)
         return;
@@ -108,7 +128,6 @@ void Window1::PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positi
     // the area on paper over the measured-width correction.
     const int32_t size = pDataset->i32(DatasetKey::size);
     const double printScale = printScaleOf(size);
-    const QSize area = storedPrintable();
     Sheet::printSheet2CL(g, positions, size, pDataset->i32(DatasetKey::cutline), Canvas1->width(),
                          Canvas1->height(), double(area.width()) / printScale, double(area.height()) / printScale,
                          scale);
@@ -155,8 +174,9 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
                                                        Globals::gSheetW);
     if (plan.pageCount == 0)
         return false;
-    if (!GetSheetPos(positions)) {
-        tellSheetsDoNotFit(*printer, pDataset->i32(DatasetKey::size), Canvas1->size());
+    // A page that cannot hold its sheets is told before any dialog.
+    if (!GetSheetPos(positions, wholePoints(pageArea(*printer, job)))) {
+        tellSheetsDoNotFit(*printer, job, pDataset->i32(DatasetKey::size), Canvas1->size());
         return false;
     }
     job.prepareNextPage();
@@ -168,17 +188,27 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        // The printer's properties show the page the sheets are laid out
+        // for, not the printer's default paper.
+        const AppPrintSetup::PrintDialogPage page(dialog, job.page());
         const bool accepted = dialog.exec() == QDialog::Accepted;
         // The dialog's own file dialog for a PDF can delete and rename files:
         // the list shows what is left.
         RefreshDatasetList();
         if (!accepted)
             return false;
-        // The dialog keeps the printer or file the user chose, but it drops a
-        // custom paper size: the page is laid out on the stored page format,
-        // so that is the format it is printed on.
-        AppPrintSetup::applyPage(*printer, setup);
+        // The dialog puts the printer's default paper and margins in place
+        // of what it was given, and drops a custom paper size: what the user
+        // changed in the printer's properties is taken, the rest stays as the
+        // page setup has it. The page setup itself is left as it is.
+        job.setPage(page.chosen());
+        AppPrintSetup::setPage(*printer, job.page());
+        if (!GetSheetPos(positions, wholePoints(pageArea(*printer, job)))) {
+            tellSheetsDoNotFit(*printer, job, pDataset->i32(DatasetKey::size), Canvas1->size());
+            return false;
+        }
     }
+    const QRectF area = pageArea(*printer, job);
 
     QPainter painter;
     if (!job.beginPage(painter, !noDialog)) {
@@ -189,13 +219,20 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     // sheets, their positions and the guides are drawn at the measured-width
     // correction times the painter's own device pixels per point.
     const double scale = Sheet::deviceScale(plan.printScale, printer->resolution());
+    // Qt puts the origin at the corner of its own printable area, which for a
+    // wide page keeps the paper's margins unturned: the sheets are laid out
+    // from the corner of the area the printer really prints, moved there by
+    // whole device pixels that keep the first one within it.
+    const double pixelsPerPoint = double(printer->resolution()) / 72.0;
+    const QPointF shift = area.topLeft() - printer->pageLayout().paintRect(QPageLayout::Point).topLeft();
+    painter.translate(std::ceil(shift.x() * pixelsPerPoint - 1e-9), std::ceil(shift.y() * pixelsPerPoint - 1e-9));
 
     int32_t runningYear = year, runningMonth = month;
     const QList<Sheet::YearMonth> months = Sheet::takePageMonths(runningYear, runningMonth, positions[0][0]);
     SheetSurface g(painter);
     for (qsizetype j = 0; j < months.size(); ++j)
         DrawCal(g, positions[j + 1][0], positions[j + 1][1], scale, months[j].year, months[j].month);
-    PrintSheet2CL(&g, positions, scale);
+    PrintSheet2CL(&g, positions, scale, wholePoints(area));
     if (!job.endPage(painter)) {
         tellCannotWrite(job);
         return false;

@@ -4,12 +4,15 @@
 
 #include "SheetTestSupport.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QRect>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,13 +168,15 @@ QRect down(int x, int y1, int y2) { return QRect(QPoint(x, y1), QPoint(x, y2)); 
 
 TEST(CropMarks, SixUpPageAtOnePixelPerPoint)
 {
-    // L = 25, M = 280, R = 535; T = 10, rows at 270 and 530, B = 790.
+    // L = 25, M = 280, R = 535; T = 10, rows at 270 and 530, B = 790. The
+    // marks to the edges end on the last pixel within the area: the printer
+    // prints nothing from the area's width on.
     QList<QRect> marks;
     for (int y : {10, 270, 530, 790}) {
-        marks << across(y, 0, 23) << across(y, 537, 560);
+        marks << across(y, 0, 23) << across(y, 537, 559);
     }
     for (int x : {25, 280, 535}) {
-        marks << down(x, 0, 8) << down(x, 792, 800);
+        marks << down(x, 0, 8) << down(x, 792, 799);
     }
     expectInkExactly(Guides{}.draw(), marks);
 }
@@ -182,10 +187,10 @@ TEST(CropMarks, SixUpPageAtFiveDevicePixelsPerPoint)
     page.scale = 5.0;
     QList<QRect> marks;
     for (int y : {50, 1350, 2650, 3950}) {
-        marks << across(y, 0, 115) << across(y, 2685, 2800);
+        marks << across(y, 0, 115) << across(y, 2685, 2799);
     }
     for (int x : {125, 1400, 2675}) {
-        marks << down(x, 0, 40) << down(x, 3960, 4000);
+        marks << down(x, 0, 40) << down(x, 3960, 3999);
     }
     expectInkExactly(page.draw(), marks);
 }
@@ -200,7 +205,7 @@ TEST(CropMarks, TwoUpPageHasShortRightMarks)
         marks << across(y, 0, 18) << across(y, 390, 410);
     }
     for (int x : {20, 388}) {
-        marks << down(x, 0, 18) << down(x, 752, 800);
+        marks << down(x, 0, 18) << down(x, 752, 799);
     }
     expectInkExactly(page.draw(), marks);
 
@@ -211,7 +216,7 @@ TEST(CropMarks, TwoUpPageHasShortRightMarks)
         marks << across(y, 0, 18) << across(y, 359, 379);
     }
     for (int x : {20, 357}) {
-        marks << down(x, 0, 7) << down(x, 793, 800);
+        marks << down(x, 0, 7) << down(x, 793, 799);
     }
     expectInkExactly(page.draw(), marks);
 }
@@ -225,9 +230,9 @@ TEST(CropMarks, WidePagesTurnTheBlockAndItsShortMarks)
     page.printHeight = 575;
     QList<QRect> marks;
     for (int y : {27, 287, 547})
-        marks << across(y, 0, 26) << across(y, 795, 822);
+        marks << across(y, 0, 26) << across(y, 795, 821);
     for (int x : {28, 283, 538, 793})
-        marks << down(x, 0, 25) << down(x, 549, 575);
+        marks << down(x, 0, 25) << down(x, 549, 574);
     expectInkExactly(page.draw(), marks);
 
     // A 13 cm pair side by side: L = 20, boundary 388, R = 756; T = 20,
@@ -235,7 +240,7 @@ TEST(CropMarks, WidePagesTurnTheBlockAndItsShortMarks)
     page.size = 1;
     marks.clear();
     for (int y : {20, 385})
-        marks << across(y, 0, 18) << across(y, 758, 822);
+        marks << across(y, 0, 18) << across(y, 758, 821);
     for (int x : {20, 388, 756})
         marks << down(x, 0, 18) << down(x, 387, 407);
     expectInkExactly(page.draw(), marks);
@@ -546,16 +551,16 @@ TEST(SheetsOnPaper, TheNoticeNamesThePaperTheRoomNeededAndTheRoomThereIs)
         Sheet::pageTooSmallNotice(QStringLiteral("JIS B5"), QSizeF(510, 780), QSizeF(496, 709), false);
     EXPECT_EQ(notice.message, QStringLiteral("用紙「JIS B5」の印刷できる範囲にシートが収まりません。"));
     EXPECT_EQ(notice.explanation,
-              QStringLiteral("シートを並べるには幅 180 mm × 高さ 276 mm が要りますが、印刷できる範囲は幅 174 mm × "
-                             "高さ 250 mm です。ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n"
+              QStringLiteral("シートを並べるには幅 180\u00A0mm × 高さ 276\u00A0mm が要りますが、印刷できる範囲は幅 174\u00A0mm × "
+                             "高さ 250\u00A0mm です。ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n"
                              "印刷を中止しました。"));
 
     // What the sheets need is rounded up and the room down, so that a block
     // a fraction of a millimetre too large never reads as fitting: 779.9
     // points is 275.1 mm and 780.5 points 275.3 mm.
     notice = Sheet::pageTooSmallNotice(QStringLiteral("A4"), QSizeF(510, 780.5), QSizeF(575, 779.9), false);
-    EXPECT_TRUE(notice.explanation.contains(QStringLiteral("高さ 276 mm が要ります"))) << notice.explanation.toStdString();
-    EXPECT_TRUE(notice.explanation.contains(QStringLiteral("高さ 275 mm です"))) << notice.explanation.toStdString();
+    EXPECT_TRUE(notice.explanation.contains(QStringLiteral("高さ 276\u00A0mm が要ります"))) << notice.explanation.toStdString();
+    EXPECT_TRUE(notice.explanation.contains(QStringLiteral("高さ 275\u00A0mm です"))) << notice.explanation.toStdString();
 
     // Paper that would hold the sheets turned the other way says so.
     notice = Sheet::pageTooSmallNotice(QStringLiteral("レター / ANSI A"), QSizeF(510, 780), QSizeF(592, 772), true);
@@ -563,6 +568,35 @@ TEST(SheetsOnPaper, TheNoticeNamesThePaperTheRoomNeededAndTheRoomThereIs)
     EXPECT_TRUE(notice.explanation.endsWith(QStringLiteral("ページ設定で用紙の向きを横にしてください。\n印刷を中止しました。")));
     notice = Sheet::pageTooSmallNotice(QStringLiteral("A5"), QSizeF(736, 365), QSizeF(575, 400), true);
     EXPECT_TRUE(notice.explanation.contains(QStringLiteral("用紙の向きを縦にしてください。")));
+}
+
+TEST(SheetsOnPaper, TheNoticeNeverPartsANumberFromItsUnitAtALineBreak)
+{
+    // The notice as a message box lays it out: Qt's own line breaking, at
+    // every width from a few characters to a line's worth.
+    const Sheet::PageTooSmall notices[] = {
+        Sheet::pageTooSmallNotice(QStringLiteral("A4"), QSizeF(765, 520), QSizeF(577, 770), true),
+        Sheet::pageTooSmallNotice(QStringLiteral("JIS B5"), QSizeF(510, 780), QSizeF(496, 709), false),
+    };
+    const QFont font;
+    const QFontMetricsF metrics(font);
+    for (const Sheet::PageTooSmall& notice : notices) {
+        const QString text = notice.explanation;
+        for (double width = 4 * metrics.averageCharWidth(); width < 60 * metrics.averageCharWidth(); width += 1.0) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                line.setLineWidth(width);
+            layout.endLayout();
+            for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                const QString before = text.mid(line.textStart(), line.textLength()).trimmed();
+                const QString after = text.mid(layout.lineAt(i + 1).textStart()).trimmed();
+                EXPECT_FALSE(!before.isEmpty() && before.back().isDigit() && after.startsWith(QStringLiteral("mm")))
+                    << "at " << width << " px: " << before.toStdString() << " | " << after.toStdString();
+            }
+        }
+    }
 }
 
 // ---- Print plan ----

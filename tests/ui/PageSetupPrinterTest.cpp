@@ -74,7 +74,9 @@ TEST_F(InstalledPrinters, TheStoredPrinterIsUsedWhileItIsInstalledElseTheDefault
         EXPECT_EQ(printer.printerName(), QStringLiteral("Photo"));
         EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-        EXPECT_EQ(AppPrintSetup::printableSize(printer), QSize(595 - 40, 420 - 80));
+        // The printer's 36 pt at the paper's top and bottom lie at the sides
+        // of a wide page, wider there than the page's own 20 pt.
+        EXPECT_EQ(AppPrintSetup::printableSize(printer), QSize(595 - 72, 420 - 80));
         EXPECT_EQ(AppPrintSetup::setupString(printer), onPhoto);
     }
 
@@ -84,7 +86,7 @@ TEST_F(InstalledPrinters, TheStoredPrinterIsUsedWhileItIsInstalledElseTheDefault
     EXPECT_EQ(printer.printerName(), QStringLiteral("Office"));
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_EQ(AppPrintSetup::printableSize(printer), QSize(595 - 40, 420 - 80));
+    EXPECT_EQ(AppPrintSetup::printableSize(printer), QSize(595 - 72, 420 - 80));
 }
 
 TEST_F(InstalledPrinters, MarginsNarrowerThanThePrinterCanPrintBecomeItsNarrowest)
@@ -156,8 +158,10 @@ TEST_F(InstalledPrinters, TheDialogOpensOnTheStoredPageAndItsChoiceIsKept)
     EXPECT_NEAR(margins.top(), 80, 0.05);
     EXPECT_NEAR(margins.right(), 20, 0.05);
     EXPECT_NEAR(margins.bottom(), 40, 0.05);
-    EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("Width")).toInt(), 842 - 18 - 20);
-    EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("Height")).toInt(), stored->layout.paintRectPoints().height());
+    // What the printer really prints of the wide page: its 36 pt at the
+    // paper's top and bottom are the page's sides.
+    EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("Width")).toInt(), 842 - 36 - 36);
+    EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("Height")).toInt(), 595 - 80 - 40);
 }
 
 } // namespace

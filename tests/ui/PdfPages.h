@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QList>
 #include <QRect>
+#include <QRectF>
 #include <QSizeF>
 #include <QStandardPaths>
 #include <QRegularExpression>
@@ -15,6 +17,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace PdfPages {
 
@@ -69,6 +73,26 @@ inline QStringList titles(const QString& pdf)
     auto it = QRegularExpression(QStringLiteral("\\b(\\d{4}\\.\\d{1,2})\\b")).globalMatch(text(pdf));
     while (it.hasNext())
         found << it.next().captured(1);
+    return found;
+}
+
+// Each word of the first page's text with its box, in points from the
+// page's top-left corner.
+inline QList<std::pair<QString, QRectF>> words(const QString& pdf)
+{
+    const QString xhtml = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                                            QStringLiteral("1"), QStringLiteral("-l"),
+                                                                            QStringLiteral("1"), pdf, QStringLiteral("-")}));
+    QList<std::pair<QString, QRectF>> found;
+    auto it = QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                                "yMax=\"([\\d.]+)\">([^<]*)</word>"))
+                  .globalMatch(xhtml);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        found.append({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
     return found;
 }
 

@@ -9,6 +9,10 @@
 #include "ui/AppPrintSetup.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +20,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
+
+#include <cmath>
 
 using namespace MainWindowTesting;
 
@@ -25,6 +31,55 @@ const QString kQueue = QStringLiteral("morvelin-test");
 // A queue that prints to nowhere: the page setup's printer, which the user
 // passes over in the print dialog.
 const QString kOtherQueue = QStringLiteral("morvelin-elsewhere");
+// Queues whose printer cannot print near the paper's edges, their default
+// paper A4 or Letter.
+const QString kA4Queue = QStringLiteral("morvelin-a4");
+const QString kLetterQueue = QStringLiteral("morvelin-letter");
+
+// Where a page printed on a margined queue has ink in the bands its printer
+// cannot print, the page turned onto the paper as it lies: empty where it
+// has none, else the first such point found. The bands are looked at 10
+// pixels to a point, so that even a guide one device pixel too long shows.
+QString inkInBands(const QString& pdf)
+{
+    const QSizeF page = PdfPages::pageSize(pdf);
+    if (page.isEmpty())
+        return QStringLiteral("no page");
+    const bool wide = page.width() > page.height();
+    const int sides = int(wide ? PrivateCups::kBandTopBottom : PrivateCups::kBandSides);
+    const int ends = int(wide ? PrivateCups::kBandSides : PrivateCups::kBandTopBottom);
+    constexpr int kPixelsPerPoint = 10;
+    const int width = int(std::round(page.width())), height = int(std::round(page.height()));
+    // Left, right, top and bottom bands, in points.
+    const QRect bands[] = {QRect(0, 0, sides, height), QRect(width - sides, 0, sides, height),
+                           QRect(0, 0, width, ends), QRect(0, height - ends, width, ends)};
+    for (const QRect& band : bands) {
+        const QRect pixels(band.topLeft() * kPixelsPerPoint, band.size() * kPixelsPerPoint);
+        const QImage img = PdfPages::render(pdf, 72 * kPixelsPerPoint, pixels);
+        if (img.size() != pixels.size())
+            return QStringLiteral("no picture");
+        for (int y = 0; y < img.height(); ++y) {
+            const uchar* row = img.constScanLine(y);
+            for (int x = 0; x < img.width(); ++x)
+                if (row[x] < 250)
+                    return QStringLiteral("ink at %1, %2 pt")
+                        .arg(band.left() + double(x) / kPixelsPerPoint)
+                        .arg(band.top() + double(y) / kPixelsPerPoint);
+        }
+    }
+    return QString();
+}
+
+// The sheet titles of a printed page with their boxes, in the order they
+// were found.
+QList<std::pair<QString, QRectF>> titleBoxes(const QString& pdf)
+{
+    QList<std::pair<QString, QRectF>> titles;
+    for (const auto& word : PdfPages::words(pdf))
+        if (QRegularExpression(QStringLiteral("^\\d{4}\\.\\d{1,2}$")).match(word.first).hasMatch())
+            titles << word;
+    return titles;
+}
 
 class PrintServerTest : public MainWindowTest {
 protected:
@@ -92,6 +147,21 @@ protected:
 
     QString job(const QString& name) const { return QDir(jobsFolder).filePath(name); }
 
+    // Runs the print command; its print dialog opens the printer's
+    // properties, `inProperties` answers them, and the print is confirmed.
+    // The number of print dialogs shown.
+    int printThroughProperties(const std::function<void(QDialog*)>& inProperties)
+    {
+        return answerModal<QPrintDialog>([this] { w->PrintSheet(); },
+                                         [&](QPrintDialog* dialog) {
+                                             auto* properties = dialog->findChild<QPushButton*>("properties");
+                                             ASSERT_NE(properties, nullptr);
+                                             ASSERT_EQ(answerModal<QDialog>([&] { properties->click(); }, inProperties),
+                                                       1);
+                                             dialog->accept();
+                                         });
+    }
+
     QVariantMap savedSetup = Globals::gPrintSetup;
     QString jobsFolder;
     PrivateCups cups;
@@ -158,6 +228,163 @@ TEST_F(PrintServerTest, PagesWithoutADialogGoToThePrinterChosenForTheFirst)
     ASSERT_EQ(arrivedJobs(2), (QStringList{"job-1.pdf", "job-2.pdf"}));
     EXPECT_EQ(PdfPages::titles(job("job-1.pdf")).value(0), QStringLiteral("2027.4"));
     EXPECT_EQ(PdfPages::titles(job("job-2.pdf")).value(0), QStringLiteral("2027.10"));
+}
+
+// ---- The page on a printer that cannot print near the paper's edges ----
+
+TEST_F(PrintServerTest, AWidePageKeepsOutOfTheBandsThePrinterCannotPrint)
+{
+    // Twelve floppy months on A4 turned on its side, crop marks running out
+    // to the edges of the printable area: the printer's 36 pt at the
+    // paper's top and bottom are the page's sides.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kA4Queue, jobsFolder, QStringLiteral("A4")));
+    storePageSetupOn(kA4Queue, QPageLayout::Landscape);
+    data().setValue("prKind", 0);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+    data().setValue("cutline", 0);
+    Globals::gPref[4] = 1;
+    ASSERT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [](QPrintDialog* dialog) { dialog->accept(); }),
+              1);
+
+    ASSERT_EQ(arrivedJobs(2), (QStringList{"job-1.pdf", "job-2.pdf"}));
+    const QStringList months[] = {{"2027.4", "2027.5", "2027.6", "2027.7", "2027.8", "2027.9"},
+                                  {"2027.10", "2027.11", "2027.12", "2028.1", "2028.2", "2028.3"}};
+    for (int page = 0; page < 2; ++page) {
+        const QString pdf = job(QStringLiteral("job-%1.pdf").arg(page + 1));
+        const QSizeF size = PdfPages::pageSize(pdf);
+        EXPECT_NEAR(size.width(), 842, 1) << page;
+        EXPECT_NEAR(size.height(), 595, 1) << page;
+        EXPECT_EQ(PdfPages::titles(pdf), months[page]);
+        EXPECT_EQ(inkInBands(pdf).toStdString(), "") << page;
+    }
+}
+
+TEST_F(PrintServerTest, ThePrintersPropertiesShowThePageAndWhatIsChosenThereIsPrinted)
+{
+    // The page setup is A4 upright on a printer whose own paper is Letter;
+    // in the print dialog's properties the user turns the page on its side.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
+    storePageSetupOn(kLetterQueue, QPageLayout::Portrait);
+    const QVariantMap pageSetup = Globals::gPrintSetup;
+    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
+    data().setValue("prKind", 1);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+    data().setValue("cutline", 0);
+
+    QPageSize shownPaper;
+    bool shownUpright = false;
+    ASSERT_EQ(printThroughProperties([&](QDialog* properties) {
+                  auto* papers = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                  auto* portrait = properties->findChild<QRadioButton*>(QStringLiteral("portrait"));
+                  auto* landscape = properties->findChild<QRadioButton*>(QStringLiteral("landscape"));
+                  ASSERT_TRUE(papers && portrait && landscape);
+                  shownPaper = papers->currentData().value<QPageSize>();
+                  shownUpright = portrait->isChecked();
+                  landscape->click();
+                  properties->accept();
+              }),
+              1);
+    EXPECT_EQ(shownPaper.id(), QPageSize::A4) << shownPaper.name().toStdString();
+    EXPECT_TRUE(shownUpright);
+
+    // The job is the page as chosen: A4 on its side, the CD pair side by
+    // side, nothing where the printer cannot print.
+    ASSERT_EQ(arrivedJobs(1), QStringList{"job-1.pdf"});
+    const QString pdf = job("job-1.pdf");
+    const QSizeF size = PdfPages::pageSize(pdf);
+    EXPECT_NEAR(size.width(), 842, 1);
+    EXPECT_NEAR(size.height(), 595, 1);
+    const auto titles = titleBoxes(pdf);
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[0].first, QStringLiteral("2027.4"));
+    EXPECT_EQ(titles[1].first, QStringLiteral("2027.5"));
+    EXPECT_NEAR(titles[0].second.top(), titles[1].second.top(), 1);
+    EXPECT_GT(titles[1].second.left(), titles[0].second.right());
+    EXPECT_EQ(inkInBands(pdf).toStdString(), "");
+
+    // The page setup is as the page-setup dialog left it.
+    EXPECT_EQ(Globals::gPrintSetup, pageSetup);
+}
+
+TEST_F(PrintServerTest, APaperChosenInThePropertiesThatCannotHoldTheSheetsIsToldAndNothingIsSent)
+{
+    // Six floppy sheets fit A4 on its side; the user picks Letter, which
+    // holds them neither way round on this printer.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
+    storePageSetupOn(kLetterQueue, QPageLayout::Landscape);
+    const QVariantMap pageSetup = Globals::gPrintSetup;
+    data().setValue("prKind", 1);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+
+    auto notice = MessageBoxDriver::answer(QStringLiteral("OK"));
+    ASSERT_EQ(printThroughProperties([&](QDialog* properties) {
+                  auto* papers = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                  ASSERT_NE(papers, nullptr);
+                  int letter = -1;
+                  for (int i = 0; i < papers->count(); ++i)
+                      if (papers->itemData(i).value<QPageSize>().id() == QPageSize::Letter)
+                          letter = i;
+                  ASSERT_GE(letter, 0);
+                  papers->setCurrentIndex(letter);
+                  properties->accept();
+              }),
+              1);
+    ASSERT_TRUE(notice->shown);
+    // The paper by the name the printer's driver gives it.
+    EXPECT_EQ(notice->text, QStringLiteral("用紙「Letter」の印刷できる範囲にシートが収まりません。"));
+    EXPECT_TRUE(notice->informativeText.endsWith(
+        QStringLiteral("ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n印刷を中止しました。")))
+        << notice->informativeText.toStdString();
+    EXPECT_EQ(Globals::gPrintSetup, pageSetup);
+
+    // No job was sent: the next print, left as the page setup has it, is
+    // the server's first job.
+    ASSERT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [](QPrintDialog* dialog) { dialog->accept(); }),
+              1);
+    ASSERT_EQ(arrivedJobs(1), QStringList{"job-1.pdf"});
+    EXPECT_NEAR(PdfPages::pageSize(job("job-1.pdf")).width(), 842, 1);
+    EXPECT_EQ(inkInBands(job("job-1.pdf")).toStdString(), "");
+}
+
+TEST_F(PrintServerTest, APrinterChosenInTheDialogIsCheckedByItsOwnMargins)
+{
+    // Six floppy sheets upright on A4 with 20 point margins fit the page
+    // setup's printer; the printer the user picks in the print dialog cannot
+    // print within 36 points of the paper's top and bottom, so there they
+    // fit only on the page turned.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kA4Queue, jobsFolder, QStringLiteral("A4")));
+    storePageSetupOn(kQueue, QPageLayout::Portrait);
+    {
+        QPrinter setupPrinter;
+        ASSERT_TRUE(AppPrintSetup::apply(setupPrinter, Globals::gPrintSetup.value("SetupString").toString()));
+        ASSERT_GE(setupPrinter.pageLayout().paintRectPoints().height(), 780);
+    }
+    data().setValue("prKind", 1);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+
+    auto notice = MessageBoxDriver::answer(QStringLiteral("OK"));
+    ASSERT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); },
+                                        [](QPrintDialog* dialog) {
+                                            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                                            ASSERT_NE(printers, nullptr);
+                                            printers->setCurrentIndex(printers->findText(kA4Queue));
+                                            dialog->accept();
+                                        }),
+              1);
+    ASSERT_TRUE(notice->shown);
+    EXPECT_TRUE(notice->informativeText.endsWith(
+        QStringLiteral("ページ設定で用紙の向きを横にしてください。\n印刷を中止しました。")))
+        << notice->informativeText.toStdString();
+
+    // No job was sent: the next print, on the page setup's printer, is the
+    // server's first job.
+    ASSERT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [](QPrintDialog* dialog) { dialog->accept(); }),
+              1);
+    ASSERT_EQ(arrivedJobs(1), QStringList{"job-1.pdf"});
 }
 
 } // namespace

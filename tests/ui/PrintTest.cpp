@@ -367,6 +367,54 @@ TEST_F(PrintTest, AWideA4PagePrintsACdPairSideBySideAndWhole)
     }
 }
 
+TEST_F(PrintTest, LargePaperOnItsSideTurnsTheSheetsThoughItCouldHoldThemUpright)
+{
+    // Each paper, laid on its side with 20 point margins, could hold the
+    // upright arrangement too (A3: 1151 x 802 points to print on, six floppy
+    // sheets upright need 510 x 780; Tabloid: 1184 x 752, a 13 cm CD pair
+    // one above the other 368 x 730): the sheets still turn with the paper.
+    struct Case {
+        QPageSize::PageSizeId paper;
+        int size;
+        int across, down;
+    };
+    const Case cases[] = {
+        {QPageSize::A3, 0, 3, 2},
+        {QPageSize::A3, 1, 2, 1},
+        {QPageSize::A3, 3, 2, 1},
+        {QPageSize::Tabloid, 1, 2, 1},
+    };
+    Globals::gPref[4] = 1;
+    data().setValue("prKind", 1);
+    for (const Case& c : cases) {
+        const std::string name = QPageSize(c.paper).key().toStdString() + " size " + std::to_string(c.size);
+        storePaper(c.paper, QPageLayout::Landscape);
+        setSize(c.size);
+        const QString pdf = file(QStringLiteral("%1-%2.pdf").arg(QPageSize(c.paper).key()).arg(c.size));
+        ASSERT_EQ(print([&](QPrintDialog* dialog, int) { printToFile(dialog, pdf); }), 1) << name;
+
+        // The sheets' titles, in the order of the months: row by row, left
+        // to right.
+        QList<QRectF> titles;
+        for (const auto& word : PdfPages::words(pdf))
+            if (word.first.startsWith(QStringLiteral("2014.")))
+                titles << word.second;
+        ASSERT_EQ(titles.size(), c.across * c.down) << name;
+        for (int j = 0; j < titles.size(); ++j) {
+            const QRectF& first = titles[j - j % c.across];
+            const QRectF& above = titles[j % c.across];
+            EXPECT_NEAR(titles[j].top(), first.top(), 1) << name << ", month " << j;
+            EXPECT_NEAR(titles[j].left(), above.left(), 1) << name << ", month " << j;
+            if (j % c.across > 0) {
+                EXPECT_GT(titles[j].left(), titles[j - 1].right()) << name << ", month " << j;
+            }
+            if (j >= c.across) {
+                EXPECT_GT(titles[j].top(), titles[j - c.across].bottom()) << name << ", month " << j;
+            }
+        }
+    }
+}
+
 TEST_F(PrintTest, SheetsThePaperCannotHoldAreToldAndNothingIsPrinted)
 {
     // Six floppy sheets on A5: 380 x 555 points to print on, either way up
@@ -378,8 +426,8 @@ TEST_F(PrintTest, SheetsThePaperCannotHoldAreToldAndNothingIsPrinted)
     ASSERT_TRUE(notice->shown);
     EXPECT_EQ(notice->text, QStringLiteral("用紙「A5」の印刷できる範囲にシートが収まりません。"));
     EXPECT_EQ(notice->informativeText,
-              QStringLiteral("シートを並べるには幅 180 mm × 高さ 276 mm が要りますが、印刷できる範囲は幅 134 mm × "
-                             "高さ 195 mm です。ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n"
+              QStringLiteral("シートを並べるには幅 180\u00A0mm × 高さ 276\u00A0mm が要りますが、印刷できる範囲は幅 134\u00A0mm × "
+                             "高さ 195\u00A0mm です。ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n"
                              "印刷を中止しました。"));
     EXPECT_TRUE(QDir(out.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(TestEnv::home()).filePath("Morvelin-2014-04.pdf")));

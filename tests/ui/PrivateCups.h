@@ -146,6 +146,21 @@ public:
         return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                                                deviceUri(folder), QStringLiteral("-m"), QStringLiteral("raw")});
     }
+    // A queue like addJobQueue's whose printer, as its driver describes it,
+    // takes A4, Letter and A3 (`defaultPaper` unless the job says otherwise)
+    // and cannot print within 36 points of the paper's top and bottom edges
+    // nor 18 points of its sides. Its jobs reach the folder as Qt wrote them.
+    bool addMarginedJobQueue(const QString& name, const QString& jobsFolder, const QString& defaultPaper)
+    {
+        const QString ppd = folder() + u'/' + name + QStringLiteral(".ppd");
+        writeText(ppd, marginedPpd(defaultPaper));
+        return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                               deviceUri(jobsFolder), QStringLiteral("-P"), ppd});
+    }
+    // The margins that queue's printer cannot print in, in points, the paper upright.
+    static constexpr double kBandTopBottom = 36;
+    static constexpr double kBandSides = 18;
+
     bool setDefault(const QString& name) { return run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name}); }
     bool removeQueue(const QString& name) { return run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}); }
 
@@ -229,6 +244,49 @@ private:
     {
         QFile log(folder() + QStringLiteral("/log/error_log"));
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QStringLiteral("(no error log)");
+    }
+
+    // A driver description of a printer that takes PDF as it is (no filter
+    // runs), on three papers with 18 pt sides and 36 pt top and bottom
+    // that it cannot print.
+    static QString marginedPpd(const QString& defaultPaper)
+    {
+        struct Paper {
+            const char* name;
+            int width, height;
+        };
+        const Paper papers[] = {{"A4", 595, 842}, {"Letter", 612, 792}, {"A3", 842, 1191}};
+        QString sizes, regions, areas, dimensions;
+        for (const Paper& p : papers) {
+            const QString code = QStringLiteral("\"<</PageSize[%1 %2]/ImagingBBox null>>setpagedevice\"\n")
+                                     .arg(p.width)
+                                     .arg(p.height);
+            const QString name = QLatin1String(p.name);
+            sizes += QStringLiteral("*PageSize %1/%1: ").arg(name) + code;
+            regions += QStringLiteral("*PageRegion %1/%1: ").arg(name) + code;
+            areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
+                         .arg(name)
+                         .arg(kBandSides)
+                         .arg(kBandTopBottom)
+                         .arg(p.width - kBandSides)
+                         .arg(p.height - kBandTopBottom);
+            dimensions += QStringLiteral("*PaperDimension %1/%1: \"%2 %3\"\n").arg(name).arg(p.width).arg(p.height);
+        }
+        return QStringLiteral("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                              "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"MORVELIN.PPD\"\n"
+                              "*Manufacturer: \"Morvelin\"\n*Product: \"(Morvelin Test Printer)\"\n"
+                              "*ModelName: \"Morvelin Test Printer\"\n*ShortNickName: \"Morvelin Test Printer\"\n"
+                              "*NickName: \"Morvelin Test Printer\"\n*PSVersion: \"(3010.000) 0\"\n"
+                              "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+                              "*FileSystem: False\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                              "*cupsVersion: 2.4\n*cupsFilter: \"application/pdf 0 -\"\n"
+                              "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+                              "*DefaultPageSize: %1\n%2*CloseUI: *PageSize\n"
+                              "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+                              "*DefaultPageRegion: %1\n%3*CloseUI: *PageRegion\n"
+                              "*DefaultImageableArea: %1\n%4*DefaultPaperDimension: %1\n%5"
+                              "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n")
+            .arg(defaultPaper, sizes, regions, areas, dimensions);
     }
 
     static void writeText(const QString& path, const QString& text)
