@@ -115,7 +115,7 @@ void PrefDlg::PushButton2_Action()
         field->setFocus();
         field->selectAll();
         Globals::gCautionDlg1(QStringLiteral("「%1」の横幅が正しくありません。").arg(QString::fromLatin1(kSizeLabels[i])),
-                              QStringLiteral("%1〜%2 mm の範囲で入力して下さい。")
+                              QStringLiteral("%1〜%2\u00A0mm の範囲で入力して下さい。")
                                   .arg(PrefWidth::text(range.lowest), PrefWidth::text(range.highest)));
         field->setFocus();
         return;

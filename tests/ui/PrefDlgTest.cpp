@@ -314,7 +314,7 @@ TEST_F(PrefDlgTest, AWidthThatIsNoWidthIsRefusedAndTheDialogStaysOnIt)
                   1);
         ASSERT_TRUE(notice->shown);
         EXPECT_EQ(notice->text, QStringLiteral("「CD 13x13」の横幅が正しくありません。"));
-        EXPECT_EQ(notice->informativeText, QStringLiteral("65〜260 mm の範囲で入力して下さい。"));
+        EXPECT_EQ(notice->informativeText, QStringLiteral("65〜260\u00A0mm の範囲で入力して下さい。"));
         EXPECT_TRUE(stayed);
         EXPECT_EQ(page, 1);
         EXPECT_EQ(focused, refusedField);
@@ -366,7 +366,7 @@ TEST_F(PrefDlgTest, AStoredWidthOutOfRangeIsKeptUntilItsFieldIsEdited)
                   1);
         ASSERT_TRUE(notice->shown);
         EXPECT_EQ(notice->text, QStringLiteral("「FD」の横幅が正しくありません。"));
-        EXPECT_EQ(notice->informativeText, QStringLiteral("45〜180 mm の範囲で入力して下さい。"));
+        EXPECT_EQ(notice->informativeText, QStringLiteral("45〜180\u00A0mm の範囲で入力して下さい。"));
         EXPECT_FALSE(closed);
         EXPECT_EQ(Globals::gPref[40], 1800);
     }
