@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
+
 namespace PdfText {
 
 namespace {
@@ -147,7 +149,8 @@ qint64 hexNumber(QByteArrayView digits)
 
 // A destination string is UTF-16BE, four hex digits a code unit. Digits of
 // anything else (white space inside the string, an odd count) leave it alone.
-void planDestination(QByteArrayView text, const Token& token, qsizetype base, QList<Edit>& edits)
+void planDestination(QByteArrayView text, const Token& token, qsizetype base, const StandIns& standIns,
+                     QList<Edit>& edits)
 {
     const QByteArrayView digits = text.sliced(token.at, token.size);
     if (digits.isEmpty() || digits.size() % 4 != 0)
@@ -157,15 +160,17 @@ void planDestination(QByteArrayView text, const Token& token, qsizetype base, QL
         const qint64 unit = hexNumber(digits.sliced(i, 4));
         if (unit < 0)
             return;
-        if (const char16_t ideograph = ideographOf(char16_t(unit)))
-            planned.append({base + token.at + i, ideograph});
+        // Only a character of the BMP takes the place of one code unit.
+        const char32_t drawn = standIns.value(char32_t(unit), 0);
+        if (drawn != 0 && drawn <= 0xFFFF && !QChar::isSurrogate(drawn))
+            planned.append({base + token.at + i, char16_t(drawn)});
     }
     edits.append(planned);
 }
 
 // The edits of one section of bfchar entries, up to its end; false, and no
 // edits, when it does not read as one.
-bool planChars(Tokens& tokens, QByteArrayView text, qsizetype base, QList<Edit>& edits)
+bool planChars(Tokens& tokens, QByteArrayView text, qsizetype base, const StandIns& standIns, QList<Edit>& edits)
 {
     QList<Edit> planned;
     for (;;) {
@@ -177,7 +182,7 @@ bool planChars(Tokens& tokens, QByteArrayView text, qsizetype base, QList<Edit>&
             return false;
         // A destination may also be a glyph name, which names no radical.
         if (destination.kind == Token::Hex)
-            planDestination(text, destination, base, planned);
+            planDestination(text, destination, base, standIns, planned);
         else if (destination.kind != Token::Word || !tokens.text(destination).startsWith('/'))
             return false;
     }
@@ -186,7 +191,7 @@ bool planChars(Tokens& tokens, QByteArrayView text, qsizetype base, QList<Edit>&
 }
 
 // The same for a section of bfrange entries.
-bool planRanges(Tokens& tokens, QByteArrayView text, qsizetype base, QList<Edit>& edits)
+bool planRanges(Tokens& tokens, QByteArrayView text, qsizetype base, const StandIns& standIns, QList<Edit>& edits)
 {
     QList<Edit> planned;
     for (;;) {
@@ -202,14 +207,14 @@ bool planRanges(Tokens& tokens, QByteArrayView text, qsizetype base, QList<Edit>
             for (Token each = tokens.next(); each.kind != Token::Close; each = tokens.next()) {
                 if (each.kind != Token::Hex)
                     return false;
-                planDestination(text, each, base, planned);
+                planDestination(text, each, base, standIns, planned);
             }
         } else if (destination.kind == Token::Hex) {
             // Codes after the first take the code points after the
             // destination's: only a range of one code can be rewritten.
             const qint64 first = hexNumber(tokens.text(low));
             if (first >= 0 && first == hexNumber(tokens.text(high)))
-                planDestination(text, destination, base, planned);
+                planDestination(text, destination, base, standIns, planned);
         } else {
             return false;
         }
@@ -219,15 +224,15 @@ bool planRanges(Tokens& tokens, QByteArrayView text, qsizetype base, QList<Edit>
 }
 
 // The edits of a CMap's text, which stands at `base` in the bytes edited.
-void planCMap(QByteArrayView text, qsizetype base, QList<Edit>& edits)
+void planCMap(QByteArrayView text, qsizetype base, const StandIns& standIns, QList<Edit>& edits)
 {
     Tokens tokens(text);
     for (Token token = tokens.next(); token.kind != Token::End; token = tokens.next()) {
         if (tokens.isWord(token, "beginbfchar")) {
-            if (!planChars(tokens, text, base, edits))
+            if (!planChars(tokens, text, base, standIns, edits))
                 return;
         } else if (tokens.isWord(token, "beginbfrange")) {
-            if (!planRanges(tokens, text, base, edits))
+            if (!planRanges(tokens, text, base, standIns, edits))
                 return;
         }
     }
@@ -260,22 +265,6 @@ QHash<qint64, qsizetype> objectOffsets(QByteArrayView pdf)
     return PdfSyntax::objectsInUse(pdf, qsizetype(table), start).value_or(QHash<qint64, qsizetype>());
 }
 
-// The object numbers every "/ToUnicode n g R" names.
-QSet<qint64> toUnicodeObjects(QByteArrayView pdf)
-{
-    QSet<qint64> objects;
-    static constexpr QByteArrayView kKey = "/ToUnicode";
-    for (qsizetype key = pdf.indexOf(kKey); key >= 0; key = pdf.indexOf(kKey, key + kKey.size())) {
-        qsizetype at = key + kKey.size();
-        const qint64 object = numberAt(pdf, at);
-        const qint64 generation = numberAt(pdf, at);
-        at = skipSpace(pdf, at);
-        if (object >= 0 && generation >= 0 && keywordAt(pdf, at, "R"))
-            objects.insert(object);
-    }
-    return objects;
-}
-
 // The data of the stream object `number` that begins at `offset`, as
 // [at, at + size); size -1 when it is no stream, or one written through a
 // filter (compressed), or one whose length is not given in its dictionary.
@@ -284,7 +273,9 @@ struct Span {
     qsizetype size = -1;
 };
 
-Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
+// The dictionary of the object `number` that begins at `offset`, from its
+// "<<" to its matching ">>"; empty when the object is no dictionary.
+QByteArrayView dictionaryOf(QByteArrayView pdf, qint64 number, qsizetype offset)
 {
     if (offset <= 0 || offset >= pdf.size())
         return {};
@@ -297,8 +288,8 @@ Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
     at = skipSpace(pdf, at + 3);
     if (!pdf.sliced(at).startsWith("<<"))
         return {};
-    // The dictionary, to its matching end, read by the CMap's own tokens: a
-    // string or hex string within it is skipped whole.
+    // To its matching end, read by the CMap's own tokens: a string or hex
+    // string within it is skipped whole.
     const qsizetype dictStart = at;
     Tokens tokens(pdf.sliced(dictStart));
     int depth = 0;
@@ -312,7 +303,15 @@ Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
             --depth;
         at = dictStart + token.at + token.size;
     } while (depth > 0);
-    const QByteArrayView dict = pdf.sliced(dictStart, at - dictStart);
+    return pdf.sliced(dictStart, at - dictStart);
+}
+
+Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
+{
+    const QByteArrayView dict = dictionaryOf(pdf, number, offset);
+    if (dict.isEmpty())
+        return {};
+    qsizetype at = (dict.data() - pdf.data()) + dict.size();
     if (dict.contains("/Filter"))
         return {};
     const qsizetype key = dict.indexOf("/Length");
@@ -340,42 +339,86 @@ Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
     return {at, qsizetype(length)};
 }
 
-} // namespace
-
-char16_t ideographOf(char16_t unit)
+// The name of a font: /BaseFont's, without the tag ("ABCDEF+") that marks a
+// subset.
+QByteArray fontName(QByteArrayView dict)
 {
-    const bool kangxi = unit >= 0x2F00 && unit <= 0x2FD5;
-    const bool supplement = unit >= 0x2E80 && unit <= 0x2EF3;
-    if (!kangxi && !supplement)
-        return 0;
-    const QString ideograph = QChar(unit).decomposition();
-    if (ideograph.size() != 1 || ideograph[0].isSurrogate())
-        return 0;
-    return ideograph[0].unicode();
+    const qsizetype key = dict.indexOf("/BaseFont");
+    if (key < 0)
+        return {};
+    qsizetype at = skipSpace(dict, key + 9);
+    if (at >= dict.size() || dict[at] != '/')
+        return {};
+    const qsizetype start = ++at;
+    while (at < dict.size() && !isSpace(dict[at]) && !isDelimiter(dict[at]))
+        ++at;
+    QByteArrayView name = dict.sliced(start, at - start);
+    if (name.size() > 7 && name[6] == '+'
+        && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }))
+        name = name.sliced(7);
+    return name.toByteArray();
 }
 
-int32_t radicalsToIdeographsInCMap(QByteArray& cmap)
+// Each ToUnicode map's object number, with the name of the font whose map
+// it is. A map that fonts of several names share belongs to none of them:
+// what stands in for what is known only font by font.
+QHash<qint64, QByteArray> mapsByFont(QByteArrayView pdf, const QHash<qint64, qsizetype>& offsets)
+{
+    QHash<qint64, QByteArray> fonts;
+    QSet<qint64> shared;
+    for (const auto& [number, offset] : offsets.asKeyValueRange()) {
+        const QByteArrayView dict = dictionaryOf(pdf, number, offset);
+        const qsizetype key = dict.indexOf("/ToUnicode");
+        if (key < 0)
+            continue;
+        qsizetype at = key + 10;
+        const qint64 map = numberAt(dict, at);
+        const qint64 generation = numberAt(dict, at);
+        at = skipSpace(dict, at);
+        const QByteArray name = fontName(dict);
+        if (map < 0 || generation < 0 || !keywordAt(dict, at, "R") || name.isEmpty())
+            continue;
+        const auto found = fonts.constFind(map);
+        if (found != fonts.cend() && *found != name)
+            shared.insert(map);
+        fonts.insert(map, name);
+    }
+    for (const qint64 map : shared)
+        fonts.remove(map);
+    return fonts;
+}
+
+} // namespace
+
+int32_t drawnTextInCMap(QByteArray& cmap, const StandIns& standIns)
 {
     QList<Edit> edits;
-    planCMap(cmap, 0, edits);
+    if (!standIns.isEmpty())
+        planCMap(cmap, 0, standIns, edits);
     return apply(cmap, edits);
 }
 
-int32_t radicalsToIdeographs(QByteArray& pdf)
+int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts)
 {
-    const QByteArrayView bytes(pdf);
-    const QSet<qint64> maps = toUnicodeObjects(bytes);
-    if (maps.isEmpty())
+    if (fonts.isEmpty())
         return 0;
+    const QByteArrayView bytes(pdf);
     const QHash<qint64, qsizetype> offsets = objectOffsets(bytes);
     QList<Edit> edits;
-    for (const qint64 number : maps) {
-        const Span stream = uncompressedStream(bytes, number, offsets.value(number, -1));
+    for (const auto& [map, font] : mapsByFont(bytes, offsets).asKeyValueRange()) {
+        const StandIns* standIns = nullptr;
+        for (const FontStandIns& each : fonts) {
+            if (each.baseFont == font)
+                standIns = &each.drawnFor;
+        }
+        if (!standIns || standIns->isEmpty())
+            continue;
+        const Span stream = uncompressedStream(bytes, map, offsets.value(map, -1));
         if (stream.size < 0)
             continue;
         const QByteArrayView cmap = bytes.sliced(stream.at, stream.size);
         if (cmap.contains("begincmap"))
-            planCMap(cmap, stream.at, edits);
+            planCMap(cmap, stream.at, *standIns, edits);
     }
     return apply(pdf, edits);
 }
