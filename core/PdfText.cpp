@@ -6,10 +6,13 @@
 #include <QChar>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace PdfText {
 
@@ -147,10 +150,19 @@ qint64 hexNumber(QByteArrayView digits)
     return value;
 }
 
+// The rewrites planned for one CMap's text, which stands at `base` in the
+// bytes edited.
+struct Plan {
+    const StandIns& standIns;
+    qsizetype base = 0;
+    QList<Edit> edits;
+    // A stand-in that cannot be rewritten in its own bytes.
+    bool outOfPlace = false;
+};
+
 // A destination string is UTF-16BE, four hex digits a code unit. Digits of
 // anything else (white space inside the string, an odd count) leave it alone.
-void planDestination(QByteArrayView text, const Token& token, qsizetype base, const StandIns& standIns,
-                     QList<Edit>& edits)
+void planDestination(QByteArrayView text, const Token& token, Plan& plan, QList<Edit>& edits)
 {
     const QByteArrayView digits = text.sliced(token.at, token.size);
     if (digits.isEmpty() || digits.size() % 4 != 0)
@@ -161,16 +173,18 @@ void planDestination(QByteArrayView text, const Token& token, qsizetype base, co
         if (unit < 0)
             return;
         // Only a character of the BMP takes the place of one code unit.
-        const char32_t drawn = standIns.value(char32_t(unit), 0);
+        const char32_t drawn = plan.standIns.value(char32_t(unit), 0);
         if (drawn != 0 && drawn <= 0xFFFF && !QChar::isSurrogate(drawn))
-            planned.append({base + token.at + i, char16_t(drawn)});
+            planned.append({plan.base + token.at + i, char16_t(drawn)});
+        else if (drawn != 0)
+            plan.outOfPlace = true;
     }
     edits.append(planned);
 }
 
 // The edits of one section of bfchar entries, up to its end; false, and no
 // edits, when it does not read as one.
-bool planChars(Tokens& tokens, QByteArrayView text, qsizetype base, const StandIns& standIns, QList<Edit>& edits)
+bool planChars(Tokens& tokens, QByteArrayView text, Plan& plan)
 {
     QList<Edit> planned;
     for (;;) {
@@ -182,16 +196,16 @@ bool planChars(Tokens& tokens, QByteArrayView text, qsizetype base, const StandI
             return false;
         // A destination may also be a glyph name, which names no radical.
         if (destination.kind == Token::Hex)
-            planDestination(text, destination, base, standIns, planned);
+            planDestination(text, destination, plan, planned);
         else if (destination.kind != Token::Word || !tokens.text(destination).startsWith('/'))
             return false;
     }
-    edits.append(planned);
+    plan.edits.append(planned);
     return true;
 }
 
 // The same for a section of bfrange entries.
-bool planRanges(Tokens& tokens, QByteArrayView text, qsizetype base, const StandIns& standIns, QList<Edit>& edits)
+bool planRanges(Tokens& tokens, QByteArrayView text, Plan& plan)
 {
     QList<Edit> planned;
     for (;;) {
@@ -207,35 +221,45 @@ bool planRanges(Tokens& tokens, QByteArrayView text, qsizetype base, const Stand
             for (Token each = tokens.next(); each.kind != Token::Close; each = tokens.next()) {
                 if (each.kind != Token::Hex)
                     return false;
-                planDestination(text, each, base, standIns, planned);
+                planDestination(text, each, plan, planned);
             }
         } else if (destination.kind == Token::Hex) {
             // Codes after the first take the code points after the
             // destination's: only a range of one code can be rewritten.
             const qint64 first = hexNumber(tokens.text(low));
-            if (first >= 0 && first == hexNumber(tokens.text(high)))
-                planDestination(text, destination, base, standIns, planned);
+            const qint64 last = hexNumber(tokens.text(high));
+            const qint64 to = hexNumber(tokens.text(destination));
+            if (first >= 0 && first == last) {
+                planDestination(text, destination, plan, planned);
+            } else if (first >= 0 && last > first && to >= 0 && tokens.text(destination).size() == 4) {
+                for (qint64 unit = to; unit <= to + (last - first) && unit <= 0xFFFF; ++unit) {
+                    if (plan.standIns.contains(char32_t(unit)))
+                        plan.outOfPlace = true;
+                }
+            }
         } else {
             return false;
         }
     }
-    edits.append(planned);
+    plan.edits.append(planned);
     return true;
 }
 
-// The edits of a CMap's text, which stands at `base` in the bytes edited.
-void planCMap(QByteArrayView text, qsizetype base, const StandIns& standIns, QList<Edit>& edits)
+// The edits of a CMap's text; false when a section of it does not read as a
+// CMap's entries, and the sections after it were not read.
+bool planCMap(QByteArrayView text, Plan& plan)
 {
     Tokens tokens(text);
     for (Token token = tokens.next(); token.kind != Token::End; token = tokens.next()) {
         if (tokens.isWord(token, "beginbfchar")) {
-            if (!planChars(tokens, text, base, standIns, edits))
-                return;
+            if (!planChars(tokens, text, plan))
+                return false;
         } else if (tokens.isWord(token, "beginbfrange")) {
-            if (!planRanges(tokens, text, base, standIns, edits))
-                return;
+            if (!planRanges(tokens, text, plan))
+                return false;
         }
     }
+    return true;
 }
 
 int32_t apply(QByteArray& bytes, const QList<Edit>& edits)
@@ -388,39 +412,242 @@ QHash<qint64, QByteArray> mapsByFont(QByteArrayView pdf, const QHash<qint64, qsi
     return fonts;
 }
 
+// ---- A map written anew ----
+
+// A hex string's UTF-16BE code units as text; null for anything else.
+QString unitsOf(QByteArrayView digits)
+{
+    if (digits.isEmpty() || digits.size() % 4 != 0)
+        return {};
+    QString text;
+    for (qsizetype i = 0; i < digits.size(); i += 4) {
+        const qint64 unit = hexNumber(digits.sliced(i, 4));
+        if (unit < 0)
+            return {};
+        text.append(QChar(char16_t(unit)));
+    }
+    return text;
+}
+
+using Entries = QMap<quint32, QString>;
+
+// The entries of a CMap read line by line, as Qt writes them, one entry a
+// line: whatever line is no entry is passed over. Qt 6.4, in a map of more
+// than a hundred ranges, writes stale bytes where the ranges after the first
+// hundred begin, and a reader that stops there finds no character for any
+// glyph after them; the ranges themselves follow the stale bytes whole.
+// Nothing when two entries give one code different characters, or none
+// reads.
+std::optional<Entries> entriesByLine(QByteArrayView cmap)
+{
+    Entries entries;
+    const auto add = [&entries](qint64 code, const QString& text) {
+        const auto found = entries.constFind(quint32(code));
+        if (found != entries.cend() && *found != text)
+            return false;
+        entries.insert(quint32(code), text);
+        return true;
+    };
+    enum { Outside, Chars, Ranges } section = Outside;
+    qsizetype start = 0;
+    while (start < cmap.size()) {
+        qsizetype end = start;
+        while (end < cmap.size() && cmap[end] != '\n' && cmap[end] != '\r')
+            ++end;
+        const QByteArrayView line = cmap.sliced(start, end - start);
+        start = end + 1;
+        Tokens tokens(line);
+        QList<Token> all;
+        for (Token token = tokens.next(); token.kind != Token::End && all.size() < 300; token = tokens.next())
+            all.append(token);
+        if (!all.isEmpty() && all.last().kind == Token::Word) {
+            const QByteArrayView word = tokens.text(all.last());
+            if (word == "beginbfchar")
+                section = Chars;
+            else if (word == "beginbfrange")
+                section = Ranges;
+            else if (word == "endbfchar" || word == "endbfrange")
+                section = Outside;
+            continue;
+        }
+        if (section == Outside || all.size() < 2 || all[0].kind != Token::Hex || all[0].size != 4
+            || all[1].kind != Token::Hex)
+            continue;
+        const qint64 low = hexNumber(tokens.text(all[0]));
+        if (section == Chars) {
+            const QString text = unitsOf(tokens.text(all[1]));
+            if (all.size() == 2 && !text.isNull() && !add(low, text))
+                return std::nullopt;
+            continue;
+        }
+        const qint64 high = hexNumber(tokens.text(all[1]));
+        // A range stays within the codes of one first byte.
+        if (all.size() < 3 || all[1].size != 4 || high < low || (high >> 8) != (low >> 8))
+            continue;
+        if (all[2].kind == Token::Hex && all.size() == 3 && all[2].size == 4) {
+            const qint64 first = hexNumber(tokens.text(all[2]));
+            if (first < 0 || first + (high - low) > 0xFFFF)
+                continue;
+            for (qint64 code = low; code <= high; ++code) {
+                if (!add(code, QString(QChar(char16_t(first + code - low)))))
+                    return std::nullopt;
+            }
+        } else if (all[2].kind == Token::Open && all.size() == 3 + (high - low + 1) + 1
+                   && all.last().kind == Token::Close) {
+            QStringList texts;
+            for (qsizetype i = 3; i + 1 < all.size(); ++i)
+                texts.append(all[i].kind == Token::Hex ? unitsOf(tokens.text(all[i])) : QString());
+            if (texts.contains(QString()))
+                continue;
+            for (qint64 code = low; code <= high; ++code) {
+                if (!add(code, texts[code - low]))
+                    return std::nullopt;
+            }
+        }
+    }
+    if (entries.isEmpty())
+        return std::nullopt;
+    return entries;
+}
+
+// Qt maps the glyph of no character, and a code it does not use, to U+0000.
+bool hasCharacter(const QString& text) { return !text.isEmpty() && text != QStringView(u"\0", 1); }
+
+QByteArray hexOf(const QString& text)
+{
+    QByteArray hex;
+    for (const QChar c : text)
+        hex += QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+    return hex;
+}
+
+// A ToUnicode CMap of the entries, as Qt's header has it, a character each;
+// a code without a character is left out.
+QByteArray cmapOf(const Entries& entries)
+{
+    QByteArray body;
+    qsizetype count = 0;
+    QByteArray section;
+    const auto flush = [&] {
+        if (count > 0)
+            body += QByteArray::number(count) + " beginbfchar\n" + section + "endbfchar\n";
+        section.clear();
+        count = 0;
+    };
+    for (const auto& [code, text] : entries.asKeyValueRange()) {
+        if (!hasCharacter(text))
+            continue;
+        section += '<' + QByteArray::number(code, 16).toUpper().rightJustified(4, '0') + "> <" + hexOf(text) + ">\n";
+        // A section holds at most a hundred entries.
+        if (++count == 100)
+            flush();
+    }
+    flush();
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+           "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+           + body + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+// Appends to a whole PDF of one cross-reference table an update that gives
+// the objects new contents: the objects, a table of their own places, and a
+// trailer that names the table before. The bytes before stay as they were.
+// False, and `pdf` untouched, for a PDF whose end does not read so.
+bool appendUpdate(QByteArray& pdf, const QMap<qint64, QByteArray>& streams)
+{
+    const QByteArrayView bytes(pdf);
+    const qsizetype start = bytes.lastIndexOf("startxref");
+    if (start < 0 || !bytes.endsWith("%%EOF\n"))
+        return false;
+    qsizetype at = start + 9;
+    const qint64 table = numberAt(bytes, at);
+    // The file ends at the end of the line that follows.
+    if (skipSpace(bytes, at) != bytes.size() - 6)
+        return false;
+    const qsizetype trailer = table < 0 ? -1 : bytes.indexOf("trailer", qsizetype(table));
+    if (trailer < 0 || trailer > start)
+        return false;
+    const qsizetype open = skipSpace(bytes, trailer + 7);
+    const qsizetype close = bytes.lastIndexOf(">>", start);
+    if (open >= close || !bytes.sliced(open).startsWith("<<"))
+        return false;
+    const QByteArrayView dict = bytes.sliced(open, close - open);
+    // The table before names no earlier one.
+    if (dict.contains("/Prev") || !dict.contains("/Size"))
+        return false;
+
+    QByteArray update;
+    QByteArray rows;
+    for (const auto& [number, stream] : streams.asKeyValueRange()) {
+        rows += QByteArray::number(number) + " 1\n"
+                + QByteArray::number(pdf.size() + update.size()).rightJustified(10, '0') + " 00000 n \n";
+        update += QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(stream.size())
+                  + " >>\nstream\n" + stream + "\nendstream\nendobj\n";
+    }
+    const qsizetype newTable = pdf.size() + update.size();
+    update += "xref\n" + rows + "trailer\n" + dict.trimmed().toByteArray() + " /Prev " + QByteArray::number(table)
+              + " >>\nstartxref\n" + QByteArray::number(newTable) + "\n%%EOF\n";
+    pdf += update;
+    return true;
+}
+
 } // namespace
 
 int32_t drawnTextInCMap(QByteArray& cmap, const StandIns& standIns)
 {
-    QList<Edit> edits;
+    Plan plan{standIns, 0, {}, false};
     if (!standIns.isEmpty())
-        planCMap(cmap, 0, standIns, edits);
-    return apply(cmap, edits);
+        planCMap(cmap, plan);
+    return apply(cmap, plan.edits);
 }
 
 int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts)
 {
-    if (fonts.isEmpty())
-        return 0;
     const QByteArrayView bytes(pdf);
     const QHash<qint64, qsizetype> offsets = objectOffsets(bytes);
+    static const StandIns kNone;
     QList<Edit> edits;
+    QMap<qint64, QByteArray> rewritten;
+    int32_t anew = 0;
     for (const auto& [map, font] : mapsByFont(bytes, offsets).asKeyValueRange()) {
-        const StandIns* standIns = nullptr;
+        const StandIns* standIns = &kNone;
         for (const FontStandIns& each : fonts) {
             if (each.baseFont == font)
                 standIns = &each.drawnFor;
         }
-        if (!standIns || standIns->isEmpty())
-            continue;
-        const Span stream = uncompressedStream(bytes, map, offsets.value(map, -1));
+        const qsizetype offset = offsets.value(map, -1);
+        const Span stream = uncompressedStream(bytes, map, offset);
         if (stream.size < 0)
             continue;
         const QByteArrayView cmap = bytes.sliced(stream.at, stream.size);
-        if (cmap.contains("begincmap"))
-            planCMap(cmap, stream.at, *standIns, edits);
+        if (!cmap.contains("begincmap"))
+            continue;
+        Plan plan{*standIns, stream.at, {}, false};
+        const bool whole = planCMap(cmap, plan);
+        // A map that reads whole, and whose stand-ins all fit in their own
+        // bytes, is rewritten where it is.
+        std::optional<Entries> entries;
+        if (!whole || plan.outOfPlace)
+            entries = entriesByLine(cmap);
+        qsizetype generationAt = offset;
+        numberAt(bytes, generationAt);
+        if (!entries || numberAt(bytes, generationAt) != 0) {
+            edits.append(plan.edits);
+            continue;
+        }
+        for (QString& text : *entries) {
+            const char32_t drawn = text.size() == 1 ? standIns->value(text[0].unicode(), 0) : 0;
+            if (drawn != 0)
+                text = QString::fromUcs4(&drawn, 1);
+            if (hasCharacter(text))
+                ++anew;
+        }
+        rewritten.insert(map, cmapOf(*entries));
     }
-    return apply(pdf, edits);
+    if (!rewritten.isEmpty() && !appendUpdate(pdf, rewritten))
+        anew = 0;
+    return apply(pdf, edits) + anew;
 }
 
 } // namespace PdfText

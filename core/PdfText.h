@@ -39,10 +39,18 @@ int32_t drawnTextInCMap(QByteArray& cmap, const StandIns& standIns);
 
 // The same, in every uncompressed ToUnicode stream of a PDF with a
 // cross-reference table, as Qt's PDF output writes it, each by the stand-ins
-// of the font whose map it is. A map of a font that is not among `fonts`
-// stays as it is. Every byte keeps its offset, so the table, the stream
-// lengths and the rest of the file stay as they were. Returns how many code
-// units were rewritten; with none, `pdf` is not touched at all.
+// of the font whose map it is; a map of a font that is not among `fonts`
+// keeps its characters. Where every rewrite fits in place, every byte keeps
+// its offset, so the table, the stream lengths and the rest of the file stay
+// as they were. A map that cannot be rewritten in place, or whose entries Qt
+// wrote with stale bytes amid them (so that a reader finds no character for
+// the glyphs after those), is read line by line and written anew, whole, in
+// an update appended to the file: the map under its own object number, a
+// table that places it and a trailer that names the table before. The bytes
+// before the update stay as they were. A PDF that does not read whole, or
+// does not end where its last table's place says, gets no update. Returns
+// how many code units were rewritten in place and entries written anew; with
+// none, `pdf` is not touched at all.
 int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts);
 
 } // namespace PdfText

@@ -1,5 +1,7 @@
 #include "core/PdfText.h"
 
+#include "core/PdfSyntax.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -236,6 +238,16 @@ TEST(PdfText, APdfCutShortOrWhoseTableMissesTheMapIsLeftAsItIs)
         EXPECT_EQ(cut.size(), size);
     }
 
+    // Nor is a map that would be written anew at the end of a file that has
+    // lost its end.
+    const QByteArray anew = fontPdf("<0001> <0001> <2F4A>\n");
+    for (qsizetype size = 0; size < anew.size(); ++size) {
+        QByteArray cut = anew.first(size);
+        const QByteArray shared = cut;
+        EXPECT_EQ(PdfText::drawnText(cut, kFonts), 0) << size;
+        EXPECT_TRUE(cut.isSharedWith(shared)) << size;
+    }
+
     // The table says the map is somewhere else.
     QByteArray moved = whole;
     const qsizetype row = moved.indexOf(" 00000 n \n", moved.indexOf("xref")) - 10;
@@ -244,6 +256,102 @@ TEST(PdfText, APdfCutShortOrWhoseTableMissesTheMapIsLeftAsItIs)
     const QByteArray before = moved;
     EXPECT_EQ(PdfText::drawnText(moved, kFonts), 0);
     EXPECT_EQ(moved.toStdString(), before.toStdString());
+}
+
+// ---- Maps written anew ----
+
+// The text of the ToUnicode map that the last cross-reference table of `pdf`
+// places as object `number`; empty when the table does not read whole or
+// the object is not there.
+QByteArray lastMapText(const QByteArray& pdf, qint64 number)
+{
+    const qsizetype start = pdf.lastIndexOf("startxref");
+    qsizetype at = start + 9;
+    const qint64 table = PdfSyntax::numberAt(pdf, at);
+    const auto objects = PdfSyntax::objectsInUse(pdf, qsizetype(table), start);
+    if (!objects || !objects->contains(number))
+        return {};
+    const qsizetype begin = pdf.indexOf("stream\n", objects->value(number)) + 7;
+    return pdf.sliced(begin, pdf.indexOf("\nendstream", begin) - begin);
+}
+
+// The entries of a map, each "<code> <text>", in the order written.
+QList<QByteArray> entriesOf(const QByteArray& cmap)
+{
+    QList<QByteArray> entries;
+    for (const QByteArray& line : cmap.split('\n')) {
+        if (line.startsWith('<') && line.count('<') == 2 && !line.startsWith("<0000> <FFFF>"))
+            entries.append(line);
+    }
+    return entries;
+}
+
+TEST(PdfText, AMapThatCannotBeRewrittenInPlaceIsWrittenAnewInAnUpdateAtTheEnd)
+{
+    const struct {
+        const char* what;
+        QByteArray entries;
+        QList<QByteArray> after;
+    } cases[] = {
+        {"a character beyond the BMP", "<0001> <0002> [<2F47> <2F4A> ]\n",
+         {"<0001> <65E5>", "<0002> <D842DFB7>"}},
+        {"a range of consecutive code points that holds a stand-in", "<0001> <0003> <2F47>\n",
+         {"<0001> <65E5>", "<0002> <2F48>", "<0003> <6708>"}},
+        // Qt 6.4 writes, after its hundredth range, stale bytes and then the
+        // ranges that follow: a reader that stops at the stale bytes loses
+        // every glyph after them.
+        {"ranges after stale bytes, and ranges repeated",
+         "<0001> <0001> <2F47>\nendbfrange\n101 beginbfrange\n\x01\xC1\xCE\xA5U  \xC1\xCE\xA5U  000>\n"
+         "<0001> <0001> <2F47>\n<0002> <0003> [<3042> <2027> ]\n",
+         {"<0001> <65E5>", "<0002> <3042>", "<0003> <30FB>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = fontPdf(c.entries);
+        QByteArray pdf = before;
+        EXPECT_EQ(PdfText::drawnText(pdf, kFonts), int32_t(c.after.size()));
+        // Every byte before the update stays where it was; the update's
+        // table places the map anew, and names the table before.
+        ASSERT_TRUE(pdf.startsWith(before));
+        const QByteArray update = pdf.sliced(before.size());
+        EXPECT_TRUE(update.contains("/Prev " + QByteArray::number(before.sliced(before.lastIndexOf("startxref") + 10)
+                                                                      .trimmed()
+                                                                      .chopped(5)
+                                                                      .trimmed()
+                                                                      .toLongLong())));
+        EXPECT_TRUE(update.contains("/Root 1 0 R"));
+        EXPECT_TRUE(pdf.endsWith("%%EOF\n"));
+        const QByteArray map = lastMapText(pdf, 4);
+        EXPECT_TRUE(map.contains("begincmap")) << update.toStdString();
+        QList<std::string> written, expected;
+        for (const QByteArray& entry : entriesOf(map))
+            written.append(entry.toStdString());
+        for (const QByteArray& entry : c.after)
+            expected.append(entry.toStdString());
+        EXPECT_EQ(written, expected);
+    }
+}
+
+TEST(PdfText, AMapWhoseEntriesDisagreeOrAPdfWithoutItsEndIsNotWrittenAnew)
+{
+    // Where two entries give one code different characters, what the map
+    // means is not known; what fits in place is still rewritten.
+    const QByteArray disagreeing = "<0001> <0002> [<2F4A> <2F47> ]\nendbfrange\n1 beginbfrange\n<0001> <0001> <0041>\n";
+    QByteArray pdf = fontPdf(disagreeing);
+    const QByteArray before = pdf;
+    EXPECT_EQ(PdfText::drawnText(pdf, kFonts), 1);
+    EXPECT_EQ(pdf.size(), before.size());
+    EXPECT_EQ(pdf.toStdString(), fontPdf(QByteArray(disagreeing).replace("<2F47>", "<65E5>")).toStdString());
+
+    // A PDF that does not end where its last table's place says: nothing is
+    // appended to it, and the map it cannot rewrite stays.
+    const QByteArray whole = fontPdf("<0001> <0001> <2F4A>\n");
+    for (const QByteArray& end : {QByteArray("\n"), QByteArray("%%EOF\n%%EOF\n"), QByteArray("\n%%EO")}) {
+        QByteArray changed = whole.first(whole.size() - 6) + end;
+        const QByteArray shared = changed;
+        EXPECT_EQ(PdfText::drawnText(changed, kFonts), 0);
+        EXPECT_TRUE(changed.isSharedWith(shared));
+    }
 }
 
 } // namespace

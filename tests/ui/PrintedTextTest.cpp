@@ -142,8 +142,9 @@ QStringList drawnOnce(const QList<char32_t>& wanted, qsizetype perLine, QString&
 // Every unified ideograph the program's font draws, the kana of both sets and
 // the punctuation a Japanese keyboard types read back from a printed page as
 // they were drawn, never as the radicals, compatibility ideographs and
-// look-alike marks that share their glyphs. The ideographs go in an order
-// that never runs in sequence, as a page's texts do.
+// look-alike marks that share their glyphs: in an order that never runs in
+// sequence, as a page's texts do, and in the order of the block, which makes
+// Qt's map of ranges so long that it loses most of them.
 TEST_F(PrintedTextTest, EveryIdeographKanaAndMarkOfAPrintedPageReadsBackAsDrawn)
 {
     if (const std::string missing = missingTools(); !missing.empty())
@@ -155,29 +156,35 @@ TEST_F(PrintedTextTest, EveryIdeographKanaAndMarkOfAPrintedPageReadsBackAsDrawn)
     QList<char32_t> scattered;
     for (qsizetype i = 0; i < ideographs.size(); ++i)
         scattered.append(ideographs[(i * 7919) % ideographs.size()]);
-    QList<char32_t> wanted;
+    QList<char32_t> kanaAndMarks;
     for (char32_t c = 0x3041; c <= 0x3096; ++c) // hiragana
-        wanted.append(c);
+        kanaAndMarks.append(c);
     for (char32_t c = 0x30A1; c <= 0x30FC; ++c) // katakana, ・ and ー
-        wanted.append(c);
+        kanaAndMarks.append(c);
     const QString marks = QStringLiteral("、。，．・：；？！゛゜´｀¨＾￣＿ヽヾゝゞ〃々〆〇ー―‐／＼～∥｜…‥‘’“”（）〔〕［］｛｝〈〉《》「」『』【】＋－±×÷＝≠＜＞≦≧∞∴♂♀°′″℃￥＄￠￡％＃＆＊＠§☆★○●◎◇◆□■△▲▽▼※〒→←↑↓〓");
     for (const char32_t c : marks.toUcs4())
-        wanted.append(c);
-    wanted.append(scattered);
+        kanaAndMarks.append(c);
 
-    QString all;
-    const QStringList lines = drawnOnce(wanted, 160, all);
-    // The font draws most of the block; a font without it tests little.
-    ASSERT_GT(all.size(), 10000);
+    const struct {
+        const char* order;
+        const QList<char32_t>& ideographs;
+    } cases[] = {{"scattered", scattered}, {"in sequence", ideographs}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        QString all;
+        const QStringList lines = drawnOnce(kanaAndMarks + c.ideographs, 160, all);
+        // The font draws most of the block; a font without it tests little.
+        ASSERT_GT(all.size(), 10000);
 
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    const QString file = QDir(out.path()).filePath("characters.pdf");
-    printLines(file, lines, 26);
-    EXPECT_EQ(PdfPages::pageCount(file), 1);
-    const QString read = readBack(file);
-    EXPECT_TRUE(read == all) << firstDifference(all, read);
-    expectQpdfPasses(file);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        const QString file = QDir(out.path()).filePath("characters.pdf");
+        printLines(file, lines, 26);
+        EXPECT_EQ(PdfPages::pageCount(file), 1);
+        const QString read = readBack(file);
+        EXPECT_TRUE(read == all) << firstDifference(all, read);
+        expectQpdfPasses(file);
+    }
 }
 
 // The name of every public holiday from the first year of the holiday law on
