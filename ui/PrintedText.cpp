@@ -1,9 +1,11 @@
 #include "ui/PrintedText.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -108,29 +110,56 @@ QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn)
     // A page draws in a handful of fonts, many texts in each; fonts of one
     // face at other sizes share its glyphs, and Qt's PDF output one map.
     QList<QFont> fonts;
-    QList<qsizetype> faceOfFont;
-    QList<Face> faces;
+    QList<QSet<char32_t>> drawnIn;
     for (const DrawnText& text : drawn) {
         qsizetype font = fonts.indexOf(text.font);
         if (font < 0) {
-            const QRawFont raw = QRawFont::fromFont(text.font);
-            const QByteArray name = postscriptName(raw);
-            qsizetype face = -1;
-            for (qsizetype i = 0; i < faces.size(); ++i) {
-                if (faces[i].name == name)
-                    face = i;
-            }
-            if (face < 0 && raw.isValid() && !name.isEmpty()) {
-                faces.append({name, raw, {}});
-                face = faces.size() - 1;
-            }
             fonts.append(text.font);
-            faceOfFont.append(face);
+            drawnIn.append(QSet<char32_t>());
             font = fonts.size() - 1;
         }
-        if (const qsizetype face = faceOfFont[font]; face >= 0) {
-            for (const char32_t c : text.text.toUcs4())
-                faces[face].drawn.insert(c);
+        for (const char32_t c : text.text.toUcs4())
+            drawnIn[font].insert(c);
+    }
+
+    QList<Face> faces;
+    const auto addTo = [&faces](const QRawFont& raw, char32_t c) {
+        const QByteArray name = postscriptName(raw);
+        if (name.isEmpty())
+            return;
+        for (Face& face : faces) {
+            if (face.name == name) {
+                face.drawn.insert(c);
+                return;
+            }
+        }
+        faces.append(Face{name, raw, QSet<char32_t>{c}});
+    };
+    for (qsizetype font = 0; font < fonts.size(); ++font) {
+        const QRawFont raw = QRawFont::fromFont(fonts[font]);
+        QString elsewhere;
+        for (const char32_t c : drawnIn[font]) {
+            if (raw.isValid() && raw.supportsCharacter(c))
+                addTo(raw, c);
+            else
+                elsewhere.append(QString::fromUcs4(&c, 1));
+        }
+        if (elsewhere.isEmpty())
+            continue;
+        // What the font lacks is drawn in the fonts Qt falls back on, which
+        // a layout of those characters names.
+        QTextLayout layout(elsewhere, fonts[font]);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (const char32_t c : elsewhere.toUcs4()) {
+            for (const QGlyphRun& run : runs) {
+                if (run.rawFont().supportsCharacter(c)) {
+                    addTo(run.rawFont(), c);
+                    break;
+                }
+            }
         }
     }
     QList<PdfText::FontStandIns> result;

@@ -19,7 +19,7 @@ QByteArray postscriptName(const QRawFont& font);
 // that Qt's ToUnicode maps name) that reaches the glyph of a drawn character
 // and was not drawn itself, with that character. Where drawn characters
 // share one glyph, the lowest stands for them all. A character the font
-// lacks, drawn by another font in its place, is not among them.
+// lacks counts as drawn in the font Qt falls back on for it.
 QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn);
 
 } // namespace PrintedText

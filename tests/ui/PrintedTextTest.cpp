@@ -87,8 +87,10 @@ void expectQpdfPasses(const QString& pdf)
 }
 
 // Prints one page through the print job, its lines drawn one under another in
-// the program's own font at `size` device pixels, into `file`.
-void printLines(const QString& file, const QStringList& lines, int32_t size)
+// `family` (the program's own font unless told) at `size` device pixels, into
+// `file`.
+void printLines(const QString& file, const QStringList& lines, int32_t size,
+                const QString& family = DatasetDefaults::kDefaultFont)
 {
     QPrinter setup;
     setup.setOutputFormat(QPrinter::PdfFormat);
@@ -106,7 +108,7 @@ void printLines(const QString& file, const QStringList& lines, int32_t size)
     {
         SheetSurface g(painter);
         g.recordTexts(job.pageTexts());
-        g.setTextFont(DatasetDefaults::kDefaultFont);
+        g.setTextFont(family);
         g.setTextSize(size);
         for (qsizetype i = 0; i < lines.size(); ++i)
             g.drawString(lines[i], 0, int32_t(size * (i + 1) * 5 / 4));
@@ -173,8 +175,9 @@ TEST_F(PrintedTextTest, EveryIdeographKanaAndMarkOfAPrintedPageReadsBackAsDrawn)
         SCOPED_TRACE(c.order);
         QString all;
         const QStringList lines = drawnOnce(kanaAndMarks + c.ideographs, 160, all);
-        // The font draws most of the block; a font without it tests little.
-        ASSERT_GT(all.size(), 10000);
+        // Any Japanese font draws the six thousand kanji of JIS X 0208; a
+        // font without them tests little.
+        ASSERT_GT(all.size(), 6000);
 
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
@@ -261,6 +264,29 @@ TEST_F(PrintedTextTest, APrintedPdfSearchesAsTheKanjiDrawn)
     EXPECT_TRUE(text.contains(QStringLiteral("建国記念の日"))) << text.toStdString();
     for (const QChar c : text)
         EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << QString(c).toStdString();
+}
+
+// A text in a font without kanji is drawn, kanji and marks, in the font Qt
+// falls back on, and reads back as drawn all the same.
+TEST_F(PrintedTextTest, ATextInAFontWithoutKanjiReadsBackAsDrawn)
+{
+    if (const std::string missing = missingTools(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const QString latin = QStringLiteral("DejaVu Sans");
+    QFont font(latin);
+    font.setPixelSize(12);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (raw.familyName() != latin || raw.supportsCharacter(U'民'))
+        GTEST_SKIP() << "DejaVu Sans, a font without kanji, is not installed";
+
+    const QStringList lines{QStringLiteral("Sep 22 国民の休日"), QStringLiteral("長男・西口 ／ 青空～")};
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString file = QDir(out.path()).filePath("latin.pdf");
+    printLines(file, lines, 60, latin);
+    const QString all = QString(lines.join(QString())).remove(u' ');
+    const QString read = readBack(file);
+    EXPECT_TRUE(read == all) << firstDifference(all, read);
 }
 
 // A month printed with its anniversaries reads back as the sheet shows it:
