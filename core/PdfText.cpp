@@ -470,19 +470,21 @@ std::optional<Entries> entriesByLine(QByteArrayView cmap)
                 section = Outside;
             continue;
         }
-        if (section == Outside || all.size() < 2 || all[0].kind != Token::Hex || all[0].size != 4
-            || all[1].kind != Token::Hex)
+        if (all.size() < 2 || all[0].kind != Token::Hex || all[0].size != 4 || all[1].kind != Token::Hex)
             continue;
         const qint64 low = hexNumber(tokens.text(all[0]));
-        if (section == Chars) {
+        // A line of two strings is a char entry only within its section (a
+        // code space range reads the same); one of three or more is a range
+        // wherever it stands, since the stale bytes may hold any line.
+        if (all.size() == 2) {
             const QString text = unitsOf(tokens.text(all[1]));
-            if (all.size() == 2 && !text.isNull() && !add(low, text))
+            if (section == Chars && !text.isNull() && !add(low, text))
                 return std::nullopt;
             continue;
         }
         const qint64 high = hexNumber(tokens.text(all[1]));
         // A range stays within the codes of one first byte.
-        if (all.size() < 3 || all[1].size != 4 || high < low || (high >> 8) != (low >> 8))
+        if (all[1].size != 4 || high < low || (high >> 8) != (low >> 8))
             continue;
         if (all[2].kind == Token::Hex && all.size() == 3 && all[2].size == 4) {
             const qint64 first = hexNumber(tokens.text(all[2]));
