@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -431,24 +432,64 @@ QString unitsOf(QByteArrayView digits)
 
 using Entries = QMap<quint32, QString>;
 
+enum class Section { Outside, Chars, Ranges };
+
+// The codes and characters of one entry that is the whole of `text`: a char
+// entry (within its section only: a code space range reads the same) or a
+// range, of one destination or a list of them. Empty for any other text.
+QList<QPair<qint64, QString>> entryOf(QByteArrayView text, Section section)
+{
+    Tokens tokens(text);
+    QList<Token> all;
+    for (Token token = tokens.next(); token.kind != Token::End && all.size() < 300; token = tokens.next())
+        all.append(token);
+    if (all.size() < 2 || all[0].kind != Token::Hex || all[0].size != 4 || all[1].kind != Token::Hex)
+        return {};
+    const qint64 low = hexNumber(tokens.text(all[0]));
+    if (all.size() == 2) {
+        const QString units = unitsOf(tokens.text(all[1]));
+        if (section != Section::Chars || units.isNull())
+            return {};
+        return {{low, units}};
+    }
+    const qint64 high = hexNumber(tokens.text(all[1]));
+    // A range stays within the codes of one first byte.
+    if (all[1].size != 4 || high < low || (high >> 8) != (low >> 8))
+        return {};
+    QList<QPair<qint64, QString>> entries;
+    if (all[2].kind == Token::Hex && all.size() == 3 && all[2].size == 4) {
+        const qint64 first = hexNumber(tokens.text(all[2]));
+        if (first < 0 || first + (high - low) > 0xFFFF)
+            return {};
+        for (qint64 code = low; code <= high; ++code)
+            entries.append({code, QString(QChar(char16_t(first + code - low)))});
+    } else if (all[2].kind == Token::Open && all.size() == 3 + (high - low + 1) + 1
+               && all.last().kind == Token::Close) {
+        for (qint64 code = low; code <= high; ++code) {
+            const Token& each = all[3 + (code - low)];
+            const QString units = each.kind == Token::Hex ? unitsOf(tokens.text(each)) : QString();
+            if (units.isNull())
+                return {};
+            entries.append({code, units});
+        }
+    }
+    return entries;
+}
+
 // The entries of a CMap read line by line, as Qt writes them, one entry a
-// line: whatever line is no entry is passed over. Qt 6.4, in a map of more
-// than a hundred ranges, writes stale bytes where the ranges after the first
-// hundred begin, and a reader that stops there finds no character for any
-// glyph after them; the ranges themselves follow the stale bytes whole.
-// Nothing when two entries give one code different characters, or none
-// reads.
+// line: whatever line holds no entry is passed over. Qt 6.4, in a map of
+// more than a hundred ranges, writes stale bytes (whatever the memory held)
+// where the ranges after the first hundred begin, and a reader that stops
+// there finds no character for any glyph after them; the ranges themselves
+// follow the stale bytes whole, the first of them on the stale bytes' last
+// line. So a line is read from its first '<' at which an entry runs to its
+// end, and a range line wherever it stands, since stale bytes may hold any
+// section's end. Nothing when two entries give one code different
+// characters, or none reads.
 std::optional<Entries> entriesByLine(QByteArrayView cmap)
 {
     Entries entries;
-    const auto add = [&entries](qint64 code, const QString& text) {
-        const auto found = entries.constFind(quint32(code));
-        if (found != entries.cend() && *found != text)
-            return false;
-        entries.insert(quint32(code), text);
-        return true;
-    };
-    enum { Outside, Chars, Ranges } section = Outside;
+    Section section = Section::Outside;
     qsizetype start = 0;
     while (start < cmap.size()) {
         qsizetype end = start;
@@ -456,55 +497,21 @@ std::optional<Entries> entriesByLine(QByteArrayView cmap)
             ++end;
         const QByteArrayView line = cmap.sliced(start, end - start);
         start = end + 1;
-        Tokens tokens(line);
-        QList<Token> all;
-        for (Token token = tokens.next(); token.kind != Token::End && all.size() < 300; token = tokens.next())
-            all.append(token);
-        if (!all.isEmpty() && all.last().kind == Token::Word) {
-            const QByteArrayView word = tokens.text(all.last());
-            if (word == "beginbfchar")
-                section = Chars;
-            else if (word == "beginbfrange")
-                section = Ranges;
-            else if (word == "endbfchar" || word == "endbfrange")
-                section = Outside;
-            continue;
-        }
-        if (all.size() < 2 || all[0].kind != Token::Hex || all[0].size != 4 || all[1].kind != Token::Hex)
-            continue;
-        const qint64 low = hexNumber(tokens.text(all[0]));
-        // A line of two strings is a char entry only within its section (a
-        // code space range reads the same); one of three or more is a range
-        // wherever it stands, since the stale bytes may hold any line.
-        if (all.size() == 2) {
-            const QString text = unitsOf(tokens.text(all[1]));
-            if (section == Chars && !text.isNull() && !add(low, text))
+        const QByteArrayView word = line.trimmed();
+        if (word.endsWith("beginbfchar"))
+            section = Section::Chars;
+        else if (word.endsWith("beginbfrange"))
+            section = Section::Ranges;
+        else if (word == "endbfchar" || word == "endbfrange")
+            section = Section::Outside;
+        QList<QPair<qint64, QString>> found;
+        for (qsizetype at = line.indexOf('<'); at >= 0 && found.isEmpty(); at = line.indexOf('<', at + 1))
+            found = entryOf(line.sliced(at), section);
+        for (const auto& [code, text] : found) {
+            const auto known = entries.constFind(quint32(code));
+            if (known != entries.cend() && *known != text)
                 return std::nullopt;
-            continue;
-        }
-        const qint64 high = hexNumber(tokens.text(all[1]));
-        // A range stays within the codes of one first byte.
-        if (all[1].size != 4 || high < low || (high >> 8) != (low >> 8))
-            continue;
-        if (all[2].kind == Token::Hex && all.size() == 3 && all[2].size == 4) {
-            const qint64 first = hexNumber(tokens.text(all[2]));
-            if (first < 0 || first + (high - low) > 0xFFFF)
-                continue;
-            for (qint64 code = low; code <= high; ++code) {
-                if (!add(code, QString(QChar(char16_t(first + code - low)))))
-                    return std::nullopt;
-            }
-        } else if (all[2].kind == Token::Open && all.size() == 3 + (high - low + 1) + 1
-                   && all.last().kind == Token::Close) {
-            QStringList texts;
-            for (qsizetype i = 3; i + 1 < all.size(); ++i)
-                texts.append(all[i].kind == Token::Hex ? unitsOf(tokens.text(all[i])) : QString());
-            if (texts.contains(QString()))
-                continue;
-            for (qint64 code = low; code <= high; ++code) {
-                if (!add(code, texts[code - low]))
-                    return std::nullopt;
-            }
+            entries.insert(quint32(code), text);
         }
     }
     if (entries.isEmpty())

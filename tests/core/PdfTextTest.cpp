@@ -304,6 +304,12 @@ TEST(PdfText, AMapThatCannotBeRewrittenInPlaceIsWrittenAnewInAnUpdateAtTheEnd)
          "<0001> <0001> <2F47>\nendbfrange\n101 beginbfrange\n\x01\xC1\xCE\xA5U  \xC1\xCE\xA5U  000>\n"
          "<0001> <0001> <2F47>\n<0002> <0003> [<3042> <2027> ]\n",
          {"<0001> <65E5>", "<0002> <3042>", "<0003> <30FB>"}},
+        // The stale bytes are whatever the memory held, and the first range
+        // after them stands on their last line.
+        {"a range on the last line of stale bytes",
+         QByteArray("<0001> <0001> <2F47>\nendbfrange\n101 beginbfrange\n\x00\r\xd7(<12 %\x16" "endbfrange\n<00\x07\x00<<", 77)
+             + "<0002> <0003> [<3042> <2027> ]\n<0004> <0004> <2F49>\n",
+         {"<0001> <65E5>", "<0002> <3042>", "<0003> <30FB>", "<0004> <6708>"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
