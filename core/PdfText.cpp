@@ -10,7 +10,6 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -504,8 +503,12 @@ std::optional<Entries> entriesByLine(QByteArrayView cmap)
             section = Section::Ranges;
         else if (word == "endbfchar" || word == "endbfrange")
             section = Section::Outside;
+        // An entry runs to the line's end, and no entry is longer than a
+        // range of 256 codes, each with a destination of two code units.
+        constexpr qsizetype kLongestEntry = 16 + 256 * 11;
         QList<QPair<qint64, QString>> found;
-        for (qsizetype at = line.indexOf('<'); at >= 0 && found.isEmpty(); at = line.indexOf('<', at + 1))
+        for (qsizetype at = line.indexOf('<', std::max<qsizetype>(0, line.size() - kLongestEntry));
+             at >= 0 && found.isEmpty(); at = line.indexOf('<', at + 1))
             found = entryOf(line.sliced(at), section);
         for (const auto& [code, text] : found) {
             const auto known = entries.constFind(quint32(code));
