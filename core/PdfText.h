@@ -3,35 +3,54 @@
 // The text a PDF viewer finds in a printed page: search and copy read it
 // from each font's ToUnicode map, not from the glyphs. Qt's PDF output builds
 // that map from the lowest code point that reaches each glyph, and a Japanese
-// font that draws 日 and the radical ⽇ with one glyph then gives ⽇ (U+2F47)
-// for every 日. These functions put the ideograph back.
+// font that draws 日 and the radical ⽇, or ・ and ‧, with one glyph then gives
+// ⽇ for every 日 and ‧ for every ・. These functions give each glyph back the
+// character the page drew with it.
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 
 #include <cstdint>
 
 namespace PdfText {
 
-// The unified ideograph a Kangxi radical (U+2F00-U+2FD5) or a CJK radicals
-// supplement code point (U+2E80-U+2EF3) stands for, by Unicode's
-// compatibility decomposition; 0 for any other code unit, and for the
-// supplement's code points that decompose to nothing.
-char16_t ideographOf(char16_t unit);
+// Code points that reach the glyph of a character drawn in one font, each
+// with the drawn character it stands for. A code point that was itself drawn
+// is never among them: it stands for nothing but itself.
+using StandIns = QHash<char32_t, char32_t>;
+
+// The stand-ins of one font of the page, by the font's PostScript name, which
+// its /BaseFont gives in the PDF.
+struct FontStandIns {
+    QByteArray baseFont;
+    StandIns drawnFor;
+};
 
 // Rewrites, in the text of a ToUnicode CMap, every destination code unit
-// that is such a radical to its ideograph, in bfchar and bfrange entries
-// alike. Each rewrite puts four hex digits in the place of four, so no byte
-// moves. A range that maps several codes to consecutive code points from one
-// destination cannot be rewritten in the same bytes and is left as it is;
-// so is a section that does not read as a CMap's entries. Returns how many
-// code units were rewritten; with none, `cmap` is not touched at all.
-int32_t radicalsToIdeographsInCMap(QByteArray& cmap);
+// that is a stand-in to the character it stands for, in bfchar and bfrange
+// entries alike. Each rewrite puts four hex digits in the place of four, so
+// no byte moves: a character outside the BMP, and a range that maps several
+// codes to consecutive code points from one destination, cannot be written
+// in the same bytes and are left as they are; so is a section that does not
+// read as a CMap's entries. Returns how many code units were rewritten; with
+// none, `cmap` is not touched at all.
+int32_t drawnTextInCMap(QByteArray& cmap, const StandIns& standIns);
 
 // The same, in every uncompressed ToUnicode stream of a PDF with a
-// cross-reference table, as Qt's PDF output writes it. Every byte keeps its
-// offset, so the table, the stream lengths and the rest of the file stay as
-// they were. Returns how many code units were rewritten; with none, `pdf` is
-// not touched at all.
-int32_t radicalsToIdeographs(QByteArray& pdf);
+// cross-reference table, as Qt's PDF output writes it, each by the stand-ins
+// of the font whose map it is; a map of a font that is not among `fonts`
+// keeps its characters. Where every rewrite fits in place, every byte keeps
+// its offset, so the table, the stream lengths and the rest of the file stay
+// as they were. A map that cannot be rewritten in place, or whose entries Qt
+// wrote with stale bytes amid them (so that a reader finds no character for
+// the glyphs after those), is read line by line and written anew, whole, in
+// an update appended to the file: the map under its own object number, a
+// table that places it and a trailer that names the table before. The bytes
+// before the update stay as they were. A PDF that does not read whole, or
+// does not end where its last table's place says, gets no update. Returns
+// how many code units were rewritten in place and entries written anew; with
+// none, `pdf` is not touched at all.
+int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts);
 
 } // namespace PdfText

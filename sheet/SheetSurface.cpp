@@ -197,6 +197,8 @@ void SheetSurface::drawString(const QString& text, int32_t x, int32_t y)
     m_painter.setFont(font());
     m_painter.setPen(QPen(m_foreColor));
     m_painter.drawText(QPoint(x, y), text);
+    if (m_record)
+        m_record->append({font(), text});
 }
 
 void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int32_t roomEnd, int32_t cellLeft)
@@ -233,6 +235,8 @@ void SheetSurface::drawCellString(const QString& text, int32_t x, int32_t y, int
     m_painter.setPen(QPen(m_foreColor));
     m_painter.drawText(QPointF(0, 0), text);
     m_painter.restore();
+    if (m_record)
+        m_record->append({f, text});
 }
 
 void SheetSurface::drawPicture(const QImage& picture, int32_t x, int32_t y, int32_t width, int32_t height,

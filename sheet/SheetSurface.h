@@ -10,6 +10,12 @@
 
 class QPainter;
 
+// A text a surface drew, with the font it drew it in.
+struct DrawnText {
+    QFont font;
+    QString text;
+};
+
 // The drawing surface every sheet routine draws on: the preview's paint event,
 // an off-screen picture or a printed page. It keeps the foreground colour, the
 // font, the text size and the pen from one routine to the next for as long as
@@ -64,6 +70,11 @@ public:
     void drawPicture(const QImage& picture, int32_t x, int32_t y, int32_t width, int32_t height,
                      int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight);
 
+    // From now on every text the surface draws is added to `record` (null:
+    // to none), which must outlive the surface: what a printed page's text
+    // layer is to say.
+    void recordTexts(QList<DrawnText>* record) { m_record = record; }
+
     // The font a text in `name` at `size` device pixels draws in; built once
     // per surface, so that a sheet's many texts reuse a handful of fonts. The
     // reference holds until the surface builds another font.
@@ -91,6 +102,7 @@ private:
     QList<BuiltFont> m_fonts;
     qsizetype m_font = -1;  // the current font's entry, while the font is not dirty
     bool m_fontDirty = true;
+    QList<DrawnText>* m_record = nullptr;
 };
 
 namespace Sheet {

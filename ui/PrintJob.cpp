@@ -5,6 +5,7 @@
 #include "sheet/PrintPlan.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/PrintFiles.h"
+#include "ui/PrintedText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,6 +79,7 @@ bool PrintJob::beginPage(QPainter& painter, bool throughDialog)
 {
     if (!m_printer)
         return false;
+    m_pageTexts.clear();
     const QString file = outputFile();
     if (file.isEmpty()) {
         if (!painter.begin(m_printer.get()))
@@ -120,11 +122,13 @@ bool PrintJob::endPage(QPainter& painter)
     m_error = 0;
     const bool read =
         FileIO::readWhole(m_pageTemp->fileName(), bytes, kMaxPageBytes, &m_error) == FileIO::ReadResult::Read;
-    // Search and copy in a PDF viewer are to find the kanji drawn, not the
-    // radicals Qt names for their glyphs. Every byte keeps its place, so the
-    // check below holds for the page as it is written.
+    // Search and copy in a PDF viewer are to find the characters drawn, not
+    // the radicals and look-alikes Qt names for their glyphs. Every byte
+    // keeps its place, so the check below holds for the page as it is
+    // written.
     if (read)
-        PdfText::radicalsToIdeographs(bytes);
+        PdfText::drawnText(bytes, PrintedText::standIns(m_pageTexts));
+    m_pageTexts.clear();
     const bool whole = ended && read && PrintFiles::pdfIsWhole(bytes);
     if (read && !whole)
         m_error = FileIO::whyWriteStopped(m_pageTemp->fileName());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet/SheetSurface.h"
+
 #include <QList>
 #include <QPageLayout>
 #include <QString>
@@ -50,6 +52,12 @@ public:
     // and a file that was there keeps its bytes.
     bool endPage(QPainter& painter);
 
+    // Where the page's texts are to be recorded as they are drawn, each with
+    // its font (SheetSurface::recordTexts): a PDF page's text layer names
+    // the characters drawn, where Qt names others that share their glyphs.
+    // Emptied as each page begins.
+    QList<DrawnText>* pageTexts() { return &m_pageTexts; }
+
     // The PDF file the next page is printed into; empty for a printer.
     QString outputFile() const;
     // Why the last page that beginPage or endPage refused did not reach its
@@ -79,4 +87,5 @@ private:
     QString m_pageFile;
     std::unique_ptr<QTemporaryFile> m_pageTemp;
     int m_error = 0;
+    QList<DrawnText> m_pageTexts;
 };

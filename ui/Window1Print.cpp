@@ -230,6 +230,7 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     int32_t runningYear = year, runningMonth = month;
     const QList<Sheet::YearMonth> months = Sheet::takePageMonths(runningYear, runningMonth, positions[0][0]);
     SheetSurface g(painter);
+    g.recordTexts(job.pageTexts());
     for (qsizetype j = 0; j < months.size(); ++j)
         DrawCal(g, positions[j + 1][0], positions[j + 1][1], scale, months[j].year, months[j].month);
     PrintSheet2CL(&g, positions, scale, wholePoints(area));

@@ -1,5 +1,6 @@
 #include "ui/PrintFiles.h"
 
+#include "core/PdfText.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -116,6 +117,36 @@ TEST(PrintFiles, APdfPageIsWholeOnlyWithEveryByteInItsPlace)
         {"more after the end", whole + "x\n"},
     };
     for (const Case& c : cases)
+        EXPECT_FALSE(PrintFiles::pdfIsWhole(c.bytes)) << c.what;
+}
+
+TEST(PrintFiles, APdfPageWithItsTextMapWrittenAnewIsWholeOnlyWithItsUpdateWhole)
+{
+    // A stand-in for a character beyond the BMP cannot be written in place:
+    // the map goes, whole, into an update at the end of the page.
+    QByteArray page = qtPdfPage();
+    const qsizetype key = page.indexOf("/BaseFont /");
+    ASSERT_GE(key, 0);
+    const qsizetype nameAt = key + 11;
+    const QByteArray font = page.mid(nameAt, page.indexOf('\n', nameAt) - nameAt).trimmed();
+    const QByteArray before = page;
+    ASSERT_GT(PdfText::drawnText(page, {{font, {{U'2', U'\U00020BB7'}}}}), 0);
+    ASSERT_GT(page.size(), before.size());
+    EXPECT_TRUE(PrintFiles::pdfIsWhole(page));
+
+    const qsizetype update = before.size();
+    const qsizetype table = page.lastIndexOf("\nxref") + 1;
+    ASSERT_GT(table, update);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut in the new map", page.left(update + 40)},
+        {"cut in the update's table", page.left(table + 10)},
+        {"cut before the end", page.left(page.size() - 6)},
+        {"the update's table lost", page.left(table) + page.mid(page.lastIndexOf("trailer"))},
+    };
+    for (const auto& c : cases)
         EXPECT_FALSE(PrintFiles::pdfIsWhole(c.bytes)) << c.what;
 }
 

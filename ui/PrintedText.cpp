@@ -1,0 +1,171 @@
+#include "ui/PrintedText.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace PrintedText {
+
+namespace {
+
+using PdfText::StandIns;
+
+quint16 u16At(const QByteArray& bytes, qsizetype at)
+{
+    return quint16((quint8(bytes[at]) << 8) | quint8(bytes[at + 1]));
+}
+
+// The characters of one font face drawn on the page.
+struct Face {
+    QByteArray name;
+    QRawFont font;
+    QSet<char32_t> drawn;
+};
+
+StandIns standInsOf(const Face& face)
+{
+    // The glyph of every code point of the BMP, one lookup for them all.
+    QString bmp;
+    bmp.reserve(0xF800);
+    for (char32_t u = 1; u <= 0xFFFF; ++u) {
+        if (!QChar::isSurrogate(u))
+            bmp.append(QChar(char16_t(u)));
+    }
+    QList<quint32> glyphs(bmp.size());
+    int count = int(glyphs.size());
+    if (!face.font.glyphIndexesForChars(bmp.constData(), int(bmp.size()), glyphs.data(), &count)
+        || count != bmp.size())
+        return {};
+
+    QList<char32_t> drawn(face.drawn.cbegin(), face.drawn.cend());
+    std::sort(drawn.begin(), drawn.end());
+    QHash<quint32, char32_t> drawnWith; // a glyph, with the lowest character drawn with it
+    for (const char32_t c : drawn) {
+        quint32 glyph = 0;
+        if (c <= 0xFFFF) {
+            if (QChar::isSurrogate(c) || c == 0)
+                continue;
+            glyph = glyphs[qsizetype(c) - 1 - (c > 0xDFFF ? 0x800 : 0)];
+        } else {
+            const QList<quint32> one = face.font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+            glyph = one.size() == 1 ? one[0] : 0;
+        }
+        if (glyph != 0 && !drawnWith.contains(glyph))
+            drawnWith.insert(glyph, c);
+    }
+
+    StandIns standIns;
+    for (qsizetype i = 0; i < bmp.size(); ++i) {
+        const char32_t u = bmp[i].unicode();
+        const auto owner = drawnWith.constFind(glyphs[i]);
+        if (glyphs[i] != 0 && owner != drawnWith.cend() && *owner != u && !face.drawn.contains(u))
+            standIns.insert(u, *owner);
+    }
+    return standIns;
+}
+
+} // namespace
+
+QByteArray postscriptName(const QRawFont& font)
+{
+    // The naming table: a header of three numbers, then records of six.
+    const QByteArray table = font.fontTable("name");
+    if (table.size() < 6)
+        return {};
+    const qsizetype count = u16At(table, 2);
+    const qsizetype strings = u16At(table, 4);
+    QByteArray mac;
+    for (qsizetype i = 0; i < count && 6 + 12 * (i + 1) <= table.size(); ++i) {
+        const qsizetype record = 6 + 12 * i;
+        const quint16 platform = u16At(table, record);
+        const quint16 nameId = u16At(table, record + 6);
+        const qsizetype length = u16At(table, record + 8);
+        const qsizetype at = strings + u16At(table, record + 10);
+        if (nameId != 6 || at + length > table.size())
+            continue;
+        const QByteArray text = table.sliced(at, length);
+        if (platform == 3 || platform == 0) {
+            // UTF-16BE; a PostScript name is printable ASCII.
+            QByteArray name;
+            for (qsizetype j = 0; j + 1 < text.size(); j += 2) {
+                if (text[j] != 0)
+                    return {};
+                name.append(text[j + 1]);
+            }
+            return name;
+        }
+        if (platform == 1 && mac.isEmpty())
+            mac = text;
+    }
+    return mac;
+}
+
+QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn)
+{
+    // A page draws in a handful of fonts, many texts in each; fonts of one
+    // face at other sizes share its glyphs, and Qt's PDF output one map.
+    QList<QFont> fonts;
+    QList<QSet<char32_t>> drawnIn;
+    for (const DrawnText& text : drawn) {
+        qsizetype font = fonts.indexOf(text.font);
+        if (font < 0) {
+            fonts.append(text.font);
+            drawnIn.append(QSet<char32_t>());
+            font = fonts.size() - 1;
+        }
+        for (const char32_t c : text.text.toUcs4())
+            drawnIn[font].insert(c);
+    }
+
+    QList<Face> faces;
+    const auto addTo = [&faces](const QRawFont& raw, char32_t c) {
+        const QByteArray name = postscriptName(raw);
+        if (name.isEmpty())
+            return;
+        for (Face& face : faces) {
+            if (face.name == name) {
+                face.drawn.insert(c);
+                return;
+            }
+        }
+        faces.append(Face{name, raw, QSet<char32_t>{c}});
+    };
+    for (qsizetype font = 0; font < fonts.size(); ++font) {
+        const QRawFont raw = QRawFont::fromFont(fonts[font]);
+        QString elsewhere;
+        for (const char32_t c : drawnIn[font]) {
+            if (raw.isValid() && raw.supportsCharacter(c))
+                addTo(raw, c);
+            else
+                elsewhere.append(QString::fromUcs4(&c, 1));
+        }
+        if (elsewhere.isEmpty())
+            continue;
+        // What the font lacks is drawn in the fonts Qt falls back on, which
+        // a layout of those characters names.
+        QTextLayout layout(elsewhere, fonts[font]);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (const char32_t c : elsewhere.toUcs4()) {
+            for (const QGlyphRun& run : runs) {
+                if (run.rawFont().supportsCharacter(c)) {
+                    addTo(run.rawFont(), c);
+                    break;
+                }
+            }
+        }
+    }
+    QList<PdfText::FontStandIns> result;
+    for (const Face& face : faces)
+        result.append({face.name, standInsOf(face)});
+    return result;
+}
+
+} // namespace PrintedText
