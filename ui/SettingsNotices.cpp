@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/Folders.h"
 #include "ui/FileNotices.h"
+#include "ui/NoticeBar.h"
 
 #include <QDir>
 
@@ -18,21 +19,27 @@ QString notSaved(const SettingsFiles::QuitReport& report)
     return QStringLiteral("%1ファイルを保存できません。").arg(report.what);
 }
 
-// A version kept under a second name before the write, named.
-void tellKept(const SettingsFiles::QuitReport& report)
+// A version kept under a second name before the write, named: what
+// happened and what was saved. Empty for any other outcome.
+QStringList keptNotice(const SettingsFiles::QuitReport& report)
 {
     const SettingsFiles::QuitOutcome& outcome = report.outcome;
     const QString kept = QDir::toNativeSeparators(outcome.keptAs);
-    if (outcome.kind == Kind::SavedOtherKept) {
-        Globals::gCautionDlg1(
-            QStringLiteral("%1ファイルは、起動の後にほかから書き換えられていました。").arg(report.what),
-            QStringLiteral("書き換えられたファイルを「%1」として残し、この起動での%2を保存しました。")
-                .arg(kept, report.what));
-    } else if (outcome.kind == Kind::SavedDamagedKept) {
-        Globals::gCautionDlg1(
-            QStringLiteral("読み込めなかった%1ファイルを「%2」として残しました。").arg(report.what, kept),
-            QStringLiteral("この起動での%1を保存しました。").arg(report.what));
-    }
+    if (outcome.kind == Kind::SavedOtherKept)
+        return {QStringLiteral("%1ファイルは、起動の後にほかから書き換えられていました。").arg(report.what),
+                QStringLiteral("書き換えられたファイルを「%1」として残し、この起動での%2を保存しました。")
+                    .arg(kept, report.what)};
+    if (outcome.kind == Kind::SavedDamagedKept)
+        return {QStringLiteral("読み込めなかった%1ファイルを「%2」として残しました。").arg(report.what, kept),
+                QStringLiteral("この起動での%1を保存しました。").arg(report.what)};
+    return {};
+}
+
+void tellKept(const SettingsFiles::QuitReport& report)
+{
+    const QStringList notice = keptNotice(report);
+    if (!notice.isEmpty())
+        Globals::gCautionDlg1(notice[0], notice[1]);
 }
 } // namespace
 
@@ -89,17 +96,21 @@ bool tellAtQuit(const SettingsFiles::QuitReport& report)
     return true;
 }
 
-void tellWhileRunning(const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice)
+void showWhileRunning(NoticeBar& bar, const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice)
 {
     switch (notice) {
-    case SettingsFiles::RunNotice::Kept:
-        tellKept(report);
+    case SettingsFiles::RunNotice::Kept: {
+        bar.remove(report.path);
+        const QStringList kept = keptNotice(report);
+        bar.put(QStringLiteral("kept:") + report.outcome.keptAs, kept.join(QLatin1Char('\n')), true);
         break;
+    }
     case SettingsFiles::RunNotice::NotStored:
-        Globals::gCautionDlg1(notSaved(report),
-                              whatWentWrong(report)
-                                  + QStringLiteral("\n作業はこのまま続けられます。次の変更のときと終了するときに、"
-                                                   "もう一度保存を試みます。"));
+        bar.put(report.path, notSaved(report) + QLatin1Char('\n') + whatWentWrong(report)
+                                 + QStringLiteral("\n保存できるようになりしだい、自動で保存します。"));
+        break;
+    case SettingsFiles::RunNotice::Stored:
+        bar.remove(report.path);
         break;
     case SettingsFiles::RunNotice::Nothing:
         break;

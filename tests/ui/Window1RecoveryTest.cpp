@@ -11,6 +11,7 @@
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "sheet/JapaneseFont.h"
+#include "ui/NoticeBar.h"
 #include "ui/Window1.h"
 
 #include "support/HostileFiles.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTest>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
@@ -507,11 +509,15 @@ TEST_F(Recovery, ASaveAfterARestoreGoesThroughTheUsualRules)
     }
 }
 
-TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
+// A copy that cannot be written is shown in the window's bar, naming why,
+// with no box and the focus left where it was; the work goes on. Once the
+// cause has gone, the copy is written with no further edit, and the bar goes.
+TEST_F(Recovery, ACopyThatCannotBeWrittenIsShownInTheBarAndWrittenOnceItCanBe)
 {
     const struct {
         const char* what;
         std::function<void()> block;
+        std::function<void()> unblock;
         rlim_t fileSizeLimit; // 0: none
         bool ordinaryUserOnly;
         QString why;          // what the explanation says, the first copy's too
@@ -521,12 +527,17 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
              ASSERT_TRUE(Folders::createFolder(Folders::stateFolder()));
              TestFiles::plant(Folders::recoveryFolder(), "in the way");
          },
-         0, false, QStringLiteral("「%1」はフォルダではありません。").arg(Folders::recoveryFolder())},
-        {"a full disk", [] {}, 64, false, FileIO::reasonText(EFBIG)},
+         [] { ASSERT_TRUE(QFile::remove(Folders::recoveryFolder())); }, 0, false,
+         QStringLiteral("「%1」はフォルダではありません。").arg(Folders::recoveryFolder())},
+        {"a full disk", [] {}, [] {}, 64, false, FileIO::reasonText(EFBIG)},
         {"a recovery folder the user may not write to",
          [] {
              ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
              ASSERT_TRUE(QFile::setPermissions(Folders::recoveryFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         [] {
+             ASSERT_TRUE(QFile::setPermissions(Folders::recoveryFolder(),
+                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
          },
          0, true, FileIO::reasonText(EACCES)},
     };
@@ -539,7 +550,14 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
         c.block();
         auto w = openWindow();
         auto* timer = w->findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+        auto* bar = w->findChild<NoticeBar*>(QStringLiteral("NoticeBar"));
         ASSERT_NE(timer, nullptr);
+        ASSERT_NE(bar, nullptr);
+        auto* sizes = w->findChild<QComboBox*>(QStringLiteral("PopupMenu4"));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        sizes->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), sizes);
         Notices boxes;
         {
             std::unique_ptr<HostileFiles::FileSizeLimit> limit;
@@ -548,19 +566,56 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
             for (int size : {1, 2, 3}) {
                 setSize(*w, size);
                 ASSERT_TRUE(timer->isActive());
-                ASSERT_TRUE(Waiting::until([&] { return !timer->isActive() && !QApplication::activeModalWidget(); }));
+                ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             }
+            ASSERT_TRUE(bar->isVisible());
+            ASSERT_EQ(bar->texts().size(), 1);
+            EXPECT_TRUE(bar->texts()[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。\n")))
+                << bar->texts()[0].toStdString();
+            EXPECT_TRUE(bar->texts()[0].contains(c.why)) << bar->texts()[0].toStdString();
+            EXPECT_TRUE(bar->texts()[0].endsWith(QStringLiteral("残せるようになりしだい、自動で残します。"
+                                                                "それまでに保存しないままプログラムが終わると、変更は失われます。")))
+                << bar->texts()[0].toStdString();
+            EXPECT_TRUE(copies().isEmpty());
+            c.unblock();
         }
-        ASSERT_EQ(boxes.said.size(), 1) << boxes.said.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(boxes.said[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。 / ")))
-            << boxes.said[0].toStdString();
-        EXPECT_TRUE(boxes.said[0].contains(c.why)) << boxes.said[0].toStdString();
-        // The edits are the window's still.
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), sizes);
+        // The edits are the window's still, and with no further edit the
+        // retry writes their copy.
         EXPECT_EQ(sizeOf(*w), 3);
         EXPECT_TRUE(w->pWork.hasEdits());
-        QFile::setPermissions(Folders::recoveryFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_FALSE(timer->isActive());
+        ASSERT_TRUE(Waiting::until([&] { return !bar->isVisible(); }));
+        EXPECT_EQ(theCopy().dataset, DatasetFile::encode(*w->pDataset));
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+        w.reset();
         clearRecovery();
     }
+}
+
+// Saved edits owe no copy: a copy that could not be written leaves the bar
+// at the save, and nothing is tried again.
+TEST_F(Recovery, ASaveEndsTheNoticeOfACopyThatCouldNotBeWritten)
+{
+    ASSERT_TRUE(Folders::createFolder(Folders::stateFolder()));
+    TestFiles::plant(Folders::recoveryFolder(), "in the way");
+    QByteArray before;
+    const QString spring = plantDataset(QStringLiteral("春"), 0, &before);
+    auto w = openWindow();
+    ASSERT_TRUE(w->LoadDataset(spring));
+    auto* bar = w->findChild<NoticeBar*>(QStringLiteral("NoticeBar"));
+    auto* retry = w->findChild<QTimer*>(QStringLiteral("RetryTimer"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(retry, nullptr);
+    setSize(*w, 2);
+    ASSERT_TRUE(Waiting::until([&] { return bar->isVisible(); }));
+    EXPECT_TRUE(retry->isActive());
+    ASSERT_TRUE(w->SaveFile(false));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(retry->isActive());
+    clearRecovery();
 }
 
 TEST_F(Recovery, OneOfTwoLeftCopiesIsRestoredAndTheOtherWaitsForTheNextStart)
