@@ -404,31 +404,37 @@ TEST_F(SettingsWrites, AFailedWriteWhileTypingTakesNoKeysAndIsRetriedOnItsOwn)
     bool watching = false;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* front = QApplication::activeModalWidget();
-        if (watching && !qobject_cast<AnnDlg*>(front))
-            otherModals << (front ? ModalDialogs::describe(front) : QStringLiteral("none"));
+        const QString seen = front ? ModalDialogs::describe(front) : QStringLiteral("none");
+        if (watching && !qobject_cast<AnnDlg*>(front) && !otherModals.contains(seen))
+            otherModals << seen;
     });
     watch.start();
-    Notices boxes;
+    // No box is answered for the user here: one that came up would take the
+    // keys, and the space would press its button.
+    bool barWhileTyping = false;
     answerModal<AnnDlg>([&] { w->ShowAnnDlg(); }, [&](AnnDlg* dlg) {
         watching = true;
         QTest::mouseClick(dlg->BevelButton1, Qt::LeftButton);
         QTest::mouseClick(dlg->EditField1, Qt::LeftButton);
-        ASSERT_EQ(QApplication::focusWidget(), dlg->EditField1);
+        EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
         typeIntoFocus(typed.left(8));
-        ASSERT_TRUE(Waiting::until([&] { return !barShows(*w).isEmpty(); }));
-        EXPECT_EQ(barShows(*w), notStoredNotice(QStringLiteral("記念日"), path, FileIO::reasonText(EFBIG)));
+        // The timed write of "＋" has failed by now.
+        EXPECT_TRUE(Waiting::until([&] { return !barShows(*w).isEmpty(); }));
+        barWhileTyping = barShows(*w) == notStoredNotice(QStringLiteral("記念日"), path, FileIO::reasonText(EFBIG));
         typeIntoFocus(typed.mid(8));
         EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
         EXPECT_EQ(dlg->EditField1->text(), typed);
         // No change from here on: only the retry can store the row.
-        ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
+        EXPECT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
         EXPECT_TRUE(retry->isActive());
         EXPECT_FALSE(TestFiles::bytesOf(path).contains(typed.toUtf8()));
         watching = false;
-        QTest::mouseClick(dlg->PushButton1, Qt::LeftButton);
+        if (QApplication::activeModalWidget() == dlg)
+            QTest::mouseClick(dlg->PushButton1, Qt::LeftButton);
     });
     EXPECT_TRUE(otherModals.isEmpty()) << otherModals.join(QStringLiteral("; ")).toStdString();
-    EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(barWhileTyping) << barShows(*w).toStdString();
+    Notices boxes;
     // The window grew by the bar: the controls keep their places in the content area.
     EXPECT_EQ(w->width(), windowBefore.width());
     EXPECT_GT(w->height(), windowBefore.height());
