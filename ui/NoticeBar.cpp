@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,12 +14,9 @@ NoticeBar::NoticeBar(QWidget* parent)
     setObjectName(QStringLiteral("NoticeBar"));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
-    // A pale yellow, as a caution that does not stop the work.
     QPalette shade = palette();
-    shade.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xc8));
     shade.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
     setPalette(shade);
-    setAutoFillBackground(true);
     m_rows->setContentsMargins(8, 4, 4, 4);
     m_rows->setSpacing(6);
 }
@@ -55,6 +53,9 @@ void NoticeBar::put(const QString& key, const QString& text, bool closable)
         connect(close, &QToolButton::clicked, this, [this, key] { remove(key); });
     }
     m_rows->addWidget(widget);
+    // Shown now, not when the event loop comes round: a hidden row would
+    // count for nothing in the height worked out below.
+    widget->show();
     m_shown.append({key, widget});
     follow();
 }
@@ -103,7 +104,7 @@ void NoticeBar::follow()
         setFixedWidth(m_width);
         // Word-wrapped labels: the height is the one for this width, as the
         // bar's holder asks only for a size hint.
-        m_rows->activate();
+        m_rows->invalidate();
         setFixedHeight(m_rows->totalHeightForWidth(m_width));
     }
     const bool shown = !m_shown.isEmpty();
@@ -111,4 +112,12 @@ void NoticeBar::follow()
         return;
     m_holds = shown;
     emit shownChanged(shown);
+}
+
+void NoticeBar::paintEvent(QPaintEvent* event)
+{
+    // A pale yellow, as a caution that does not stop the work; painted
+    // here, as the toolbar holding the bar paints its own background.
+    QPainter(this).fillRect(rect(), QColor(0xff, 0xf4, 0xc8));
+    QFrame::paintEvent(event);
 }

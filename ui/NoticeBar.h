@@ -31,6 +31,9 @@ public:
     // The width the bar is laid out to: its height follows its texts.
     void setRowWidth(int width);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 signals:
     // The bar holds a notice (true) or none any more (false).
     void shownChanged(bool shown);

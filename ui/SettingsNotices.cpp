@@ -106,8 +106,8 @@ void showWhileRunning(NoticeBar& bar, const SettingsFiles::QuitReport& report, S
         break;
     }
     case SettingsFiles::RunNotice::NotStored:
-        bar.put(report.path, notSaved(report) + QLatin1Char('\n') + whatWentWrong(report)
-                                 + QStringLiteral("\n保存できるようになりしだい、自動で保存します。"));
+        bar.put(report.path, notSaved(report) + QStringLiteral("保存できるようになりしだい、自動で保存します。\n")
+                                 + whatWentWrong(report));
         break;
     case SettingsFiles::RunNotice::Stored:
         bar.remove(report.path);

@@ -136,9 +136,8 @@ void Window1::RecoveryTimer_Action()
     if (kept)
         m_noticeBar->remove(kCopyKey);
     else
-        m_noticeBar->put(kCopyKey, kCannotKeep + QLatin1Char('\n') + why
-                                       + QStringLiteral("\n残せるようになりしだい、自動で残します。"
-                                                        "それまでに保存しないままプログラムが終わると、変更は失われます。"));
+        m_noticeBar->put(kCopyKey, kCannotKeep + QStringLiteral("残せるようになりしだい、自動で残します。\n") + why
+                                       + QStringLiteral("\nそれまでに保存しないままプログラムが終わると、変更は失われます。"));
     FollowUnwritten();
 }
 

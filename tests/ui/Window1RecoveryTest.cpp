@@ -571,11 +571,10 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsShownInTheBarAndWrittenOnceItCanBe)
             }
             ASSERT_TRUE(bar->isVisible());
             ASSERT_EQ(bar->texts().size(), 1);
-            EXPECT_TRUE(bar->texts()[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。\n")))
+            EXPECT_TRUE(bar->texts()[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。残せるようになりしだい、自動で残します。\n")))
                 << bar->texts()[0].toStdString();
             EXPECT_TRUE(bar->texts()[0].contains(c.why)) << bar->texts()[0].toStdString();
-            EXPECT_TRUE(bar->texts()[0].endsWith(QStringLiteral("残せるようになりしだい、自動で残します。"
-                                                                "それまでに保存しないままプログラムが終わると、変更は失われます。")))
+            EXPECT_TRUE(bar->texts()[0].endsWith(QStringLiteral("\nそれまでに保存しないままプログラムが終わると、変更は失われます。")))
                 << bar->texts()[0].toStdString();
             EXPECT_TRUE(copies().isEmpty());
             c.unblock();

@@ -363,8 +363,8 @@ QString barShows(const Window1& w)
 
 QString notStoredNotice(const QString& what, const QString& path, const QString& why)
 {
-    return QStringLiteral("%1ファイルを保存できません。\n「%2」に書き込めません。\n%3\n"
-                          "保存できるようになりしだい、自動で保存します。")
+    return QStringLiteral("%1ファイルを保存できません。保存できるようになりしだい、自動で保存します。\n"
+                          "「%2」に書き込めません。\n%3")
         .arg(what, path, why);
 }
 
