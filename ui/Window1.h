@@ -168,8 +168,9 @@ private:
     // Removes the copy once the edits are saved or dropped; one that cannot
     // be removed is told once and tried again at the next save and at quit.
     void DropRecoveryCopy();
-    // Tells once that the recovery folder's disk takes no locks: in a
-    // message box at start-up, in the notice bar after the copy's timer.
+    // Tells once that the recovery folder's disk takes no locks, when the
+    // copies are offered at start-up (the copy's timer tells it in the
+    // notice bar instead).
     void TellLocksRefused();
     // The design of a copy another run left, shown with its edits unsaved;
     // false when it holds no whole dataset.

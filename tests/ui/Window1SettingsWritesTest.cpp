@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QProcess>
@@ -478,6 +479,13 @@ TEST_F(SettingsWrites, EveryUnstoredFileIsShownAndTheQuitStillAsks)
                          + notStoredNotice(QStringLiteral("記念日"), anvsyPath, why);
     ASSERT_TRUE(Waiting::until([&] { return barShows(*w) == both; })) << barShows(*w).toStdString();
     EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+    // Each notice has the room its lines take, in the window's width.
+    QCoreApplication::processEvents();
+    const QList<QLabel*> lines = noticeBar(*w)->findChildren<QLabel*>();
+    ASSERT_EQ(lines.size(), 2);
+    for (const QLabel* label : lines)
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    EXPECT_LE(noticeBar(*w)->mapTo(w.get(), QPoint(noticeBar(*w)->width(), 0)).x(), w->width());
 
     // The quit asks about the first file; the default keeps the run.
     w->close();
