@@ -50,6 +50,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 using ModalDialogs::answerModal;
@@ -379,80 +381,109 @@ void typeIntoFocus(const QString& keys)
     }
 }
 
-// The user types an anniversary while the disk is full: the timed write
-// that fails a moment after "＋" is shown in the window's bar, no box comes
-// up, and every key lands in the field. Once there is room again, the write
-// is retried and stored with no further change, and the bar goes.
+// The user types an anniversary while the settings cannot be written: the
+// timed write that fails a moment after "＋" is shown in the window's bar, no
+// box comes up, and every key lands in the field. Once the cause has gone,
+// the write is retried and stored with no further change, and the bar goes.
 TEST_F(SettingsWrites, AFailedWriteWhileTypingTakesNoKeysAndIsRetriedOnItsOwn)
 {
-    plantSettings(ProgramPaths::settingsFolder());
-    const QString path = ProgramPaths::anniversaryFile();
-    // The list with one more row cannot grow into its file.
-    auto full = std::make_unique<HostileFiles::FileSizeLimit>(TestFiles::bytesOf(path).size());
-    ASSERT_TRUE(full->active());
-    auto w = startProgram();
-    QTimer* timer = w->findChild<QTimer*>(QStringLiteral("SettingsTimer"));
-    QTimer* retry = w->findChild<QTimer*>(QStringLiteral("RetryTimer"));
-    ASSERT_NE(timer, nullptr);
-    ASSERT_NE(retry, nullptr);
-    const QString typed = QStringLiteral("Happy birthday Mom");
-    const QSize windowBefore = w->size();
-    const QPoint contentBefore = w->centralWidget()->pos();
+    std::unique_ptr<HostileFiles::FileSizeLimit> full;
+    const QFileDevice::Permissions writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const struct {
+        const char* what;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        int why;
+        bool ordinaryUserOnly; // root writes into a read-only folder
+    } cases[] = {
+        {"a full disk",
+         [&] {
+             // The list with one more row cannot grow into its file.
+             full = std::make_unique<HostileFiles::FileSizeLimit>(TestFiles::bytesOf(ProgramPaths::anniversaryFile()).size());
+             ASSERT_TRUE(full->active());
+         },
+         [&] { full.reset(); }, EFBIG, false},
+        {"a read-only settings folder",
+         [] {
+             ASSERT_TRUE(QFile::setPermissions(ProgramPaths::settingsFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         [&] { ASSERT_TRUE(QFile::setPermissions(ProgramPaths::settingsFolder(), writable)); }, EACCES, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ordinaryUserOnly && ::geteuid() == 0) {
+            std::printf("skipped as root, run by the ordinary user's pass: %s\n", c.what);
+            continue;
+        }
+        plantSettings(ProgramPaths::settingsFolder());
+        const QString path = ProgramPaths::anniversaryFile();
+        auto w = startProgram();
+        c.block();
+        QTimer* timer = w->findChild<QTimer*>(QStringLiteral("SettingsTimer"));
+        QTimer* retry = w->findChild<QTimer*>(QStringLiteral("RetryTimer"));
+        ASSERT_NE(timer, nullptr);
+        ASSERT_NE(retry, nullptr);
+        const QString typed = QStringLiteral("Happy birthday Mom");
+        const QSize windowBefore = w->size();
+        const QPoint contentBefore = w->centralWidget()->pos();
 
-    QStringList otherModals;
-    QTimer watch;
-    watch.setInterval(5);
-    bool watching = false;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* front = QApplication::activeModalWidget();
-        const QString seen = front ? ModalDialogs::describe(front) : QStringLiteral("none");
-        if (watching && !qobject_cast<AnnDlg*>(front) && !otherModals.contains(seen))
-            otherModals << seen;
-    });
-    watch.start();
-    // No box is answered for the user here: one that came up would take the
-    // keys, and the space would press its button.
-    bool barWhileTyping = false;
-    answerModal<AnnDlg>([&] { w->ShowAnnDlg(); }, [&](AnnDlg* dlg) {
-        watching = true;
-        QTest::mouseClick(dlg->BevelButton1, Qt::LeftButton);
-        QTest::mouseClick(dlg->EditField1, Qt::LeftButton);
-        EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
-        typeIntoFocus(typed.left(8));
-        // The timed write of "＋" has failed by now.
-        EXPECT_TRUE(Waiting::until([&] { return !barShows(*w).isEmpty(); }));
-        barWhileTyping = barShows(*w) == notStoredNotice(QStringLiteral("記念日"), path, FileIO::reasonText(EFBIG));
-        typeIntoFocus(typed.mid(8));
-        EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
-        EXPECT_EQ(dlg->EditField1->text(), typed);
-        // No change from here on: only the retry can store the row.
-        EXPECT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
-        EXPECT_TRUE(retry->isActive());
-        EXPECT_FALSE(TestFiles::bytesOf(path).contains(typed.toUtf8()));
-        watching = false;
-        if (QApplication::activeModalWidget() == dlg)
-            QTest::mouseClick(dlg->PushButton1, Qt::LeftButton);
-    });
-    EXPECT_TRUE(otherModals.isEmpty()) << otherModals.join(QStringLiteral("; ")).toStdString();
-    ASSERT_TRUE(barWhileTyping) << barShows(*w).toStdString();
-    Notices boxes;
-    // The window grew by the bar: the controls keep their places in the content area.
-    EXPECT_EQ(w->width(), windowBefore.width());
-    EXPECT_GT(w->height(), windowBefore.height());
-    EXPECT_EQ(w->centralWidget()->size(), QSize(780, 625));
+        QStringList otherModals;
+        QTimer watch;
+        watch.setInterval(5);
+        bool watching = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            const QString seen = front ? ModalDialogs::describe(front) : QStringLiteral("none");
+            if (watching && !qobject_cast<AnnDlg*>(front) && !otherModals.contains(seen))
+                otherModals << seen;
+        });
+        watch.start();
+        // No box is answered for the user here: one that came up would take
+        // the keys, and the space would press its button.
+        bool barWhileTyping = false;
+        answerModal<AnnDlg>([&] { w->ShowAnnDlg(); }, [&](AnnDlg* dlg) {
+            watching = true;
+            QTest::mouseClick(dlg->BevelButton1, Qt::LeftButton);
+            QTest::mouseClick(dlg->EditField1, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
+            typeIntoFocus(typed.left(8));
+            // The timed write of "＋" has failed by now.
+            EXPECT_TRUE(Waiting::until([&] { return !barShows(*w).isEmpty(); }));
+            barWhileTyping = barShows(*w) == notStoredNotice(QStringLiteral("記念日"), path, FileIO::reasonText(c.why));
+            typeIntoFocus(typed.mid(8));
+            EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
+            EXPECT_EQ(dlg->EditField1->text(), typed);
+            // No change from here on: only the retry can store the row.
+            EXPECT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
+            EXPECT_TRUE(retry->isActive());
+            EXPECT_FALSE(TestFiles::bytesOf(path).contains(typed.toUtf8()));
+            watching = false;
+            if (QApplication::activeModalWidget() == dlg)
+                QTest::mouseClick(dlg->PushButton1, Qt::LeftButton);
+        });
+        EXPECT_TRUE(otherModals.isEmpty()) << otherModals.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(barWhileTyping) << barShows(*w).toStdString();
+        Notices boxes;
+        // The window grew by the bar: the controls keep their places in the content area.
+        EXPECT_EQ(w->width(), windowBefore.width());
+        EXPECT_GT(w->height(), windowBefore.height());
+        EXPECT_EQ(w->centralWidget()->size(), QSize(780, 625));
 
-    // Room again: the retry stores the row, and the bar goes.
-    ASSERT_FALSE(timer->isActive());
-    full.reset();
-    ASSERT_TRUE(Waiting::until([&] { return barShows(*w).isEmpty(); }));
-    AnniversaryList stored;
-    ASSERT_EQ(AnniversaryFile::load(path, stored), AnniversaryFile::LoadResult::Loaded);
-    ASSERT_EQ(stored.size(), 2);
-    EXPECT_EQ(stored[1].tt, QVariant(typed));
-    EXPECT_FALSE(retry->isActive());
-    ASSERT_TRUE(Waiting::until([&] { return w->size() == windowBefore; }));
-    EXPECT_EQ(w->centralWidget()->pos(), contentBefore);
-    EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+        // The cause gone: the retry stores the row, and the bar goes.
+        EXPECT_FALSE(timer->isActive());
+        c.unblock();
+        EXPECT_TRUE(Waiting::until([&] { return barShows(*w).isEmpty(); }));
+        AnniversaryList stored;
+        EXPECT_EQ(AnniversaryFile::load(path, stored), AnniversaryFile::LoadResult::Loaded);
+        EXPECT_EQ(stored.value(1).tt, QVariant(typed));
+        EXPECT_FALSE(retry->isActive());
+        EXPECT_TRUE(Waiting::until([&] { return w->size() == windowBefore; }));
+        EXPECT_EQ(w->centralWidget()->pos(), contentBefore);
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+        w.reset();
+        QFile::setPermissions(ProgramPaths::settingsFolder(), writable);
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+    }
 }
 
 // Two files that cannot be stored are both shown. The quit still asks while
