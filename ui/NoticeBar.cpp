@@ -26,10 +26,12 @@ void NoticeBar::put(const QString& key, const QString& text, bool closable)
     for (const Row& row : std::as_const(m_shown)) {
         if (row.key != key)
             continue;
-        auto* label = row.widget->findChild<QLabel*>();
-        auto* close = row.widget->findChild<QToolButton*>();
-        if (label->text() == text && (close != nullptr) == closable)
+        // In its place: a notice whose reason changed does not jump about.
+        if ((row.widget->findChild<QToolButton*>() != nullptr) == closable) {
+            row.widget->findChild<QLabel*>()->setText(text);
+            follow();
             return;
+        }
         remove(key);
         break;
     }
@@ -73,15 +75,6 @@ void NoticeBar::remove(const QString& key)
         follow();
         return;
     }
-}
-
-bool NoticeBar::holds(const QString& key) const
-{
-    for (const Row& row : m_shown) {
-        if (row.key == key)
-            return true;
-    }
-    return false;
 }
 
 QStringList NoticeBar::texts() const

@@ -24,7 +24,6 @@ public:
     // "×" closes it.
     void put(const QString& key, const QString& text, bool closable = false);
     void remove(const QString& key);
-    bool holds(const QString& key) const;
     // The texts shown, top to bottom.
     QStringList texts() const;
 

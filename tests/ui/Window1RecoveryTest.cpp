@@ -134,6 +134,38 @@ int editWithoutLocks(int& argc, char** argv)
 }
 const TestEnv::ChildEntry editWithoutLocksEntry("recovery-edit-without-locks", editWithoutLocks);
 
+// The same disk, with nothing to offer at start: the program makes an edit,
+// waits for its copy and says what its notice bar shows, one line each, then
+// what boxes it was told in, each line starting "box ".
+int editWithoutLocksQuietly(int& argc, char** argv)
+{
+    const QByteArray whyNot = HostileFiles::refuseFileLocks();
+    if (!whyNot.isEmpty()) {
+        std::printf("skip %s\n", whyNot.constData());
+        return 0;
+    }
+    QApplication qapp(argc, argv);
+    JapaneseFont::installSubstitutes();
+    App app;
+    app.InitVal();
+    app.InitColor();
+    app.InitPref();
+    Window1 window;
+    window.InitApp();
+    window.show();
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+    Notices boxes;
+    setSize(window, 1);
+    if (!Waiting::until([&] { return !timer->isActive() && !copies().isEmpty(); }))
+        return 1;
+    for (const QString& shown : window.findChild<NoticeBar*>(QStringLiteral("NoticeBar"))->texts())
+        std::printf("%s\n", QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+    for (const QString& said : boxes.said)
+        std::printf("box %s\n", QString(said).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+    return 0;
+}
+const TestEnv::ChildEntry editWithoutLocksQuietlyEntry("recovery-edit-without-locks-quietly", editWithoutLocksQuietly);
+
 class Recovery : public ::testing::Test {
 protected:
     void SetUp() override
@@ -833,4 +865,27 @@ TEST_F(Recovery, ADiskThatTakesNoLocksIsToldOnceAndItsCopiesStillServe)
     EXPECT_EQ(said[2], QStringLiteral("copies 1"));
     // What it kept is the restored design with its two edits.
     EXPECT_EQ(theCopy().path, Folders::child(Folders::datasetsFolder(), QStringLiteral("春")));
+}
+
+// Found by the copy's timer, a disk that takes no locks is told in the
+// window's bar, with a "×", and not in a box over the user's work.
+TEST_F(Recovery, ADiskThatTakesNoLocksFoundWhileEditingIsToldInTheBar)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("recovery-edit-without-locks-quietly"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnv::home() + QStringLiteral("/no-locks-quiet-config"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
+    const QStringList said = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (said.value(0).startsWith(QStringLiteral("skip ")))
+        GTEST_SKIP() << said[0].toStdString();
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(said, QStringList{QStringLiteral("保存していない変更の控えにロックを掛けられません。 「%1」は、ファイルのロックに対応していない"
+                                               "ディスクにあります。控えは残しますが、同時に動いているほかのMorvelinが、この控えを前回の"
+                                               "終了時のものとして表示することがあります。")
+                                    .arg(Folders::recoveryFolder())});
+    EXPECT_EQ(copies().size(), 1);
 }
