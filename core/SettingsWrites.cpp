@@ -6,17 +6,16 @@ RunNotice RunNotices::after(const QuitReport& report)
 {
     using Kind = QuitOutcome::Kind;
     if (report.outcome.lost()) {
-        if (m_toldNotStored.contains(report.path))
-            return RunNotice::Nothing;
-        m_toldNotStored.append(report.path);
+        if (!m_unstored.contains(report.path))
+            m_unstored.append(report.path);
         return RunNotice::NotStored;
     }
     // NothingToSave too: the place holds what the run holds, or the run
     // has nothing of its own to put there.
-    m_toldNotStored.removeAll(report.path);
+    const bool wasUnstored = m_unstored.removeAll(report.path) > 0;
     if (report.outcome.kind == Kind::SavedOtherKept || report.outcome.kind == Kind::SavedDamagedKept)
         return RunNotice::Kept;
-    return RunNotice::Nothing;
+    return wasUnstored ? RunNotice::Stored : RunNotice::Nothing;
 }
 
 } // namespace SettingsFiles

@@ -14,26 +14,34 @@ namespace SettingsFiles {
 // steady stream of them the files still follow within this time.
 inline constexpr int kWriteAfterMs = 1000;
 
-// What a write made while the program runs tells the user of one file.
-// Nothing is asked: the run goes on, and the quit tries again.
+// How long after a write that left a file unstored it is tried again, with
+// no change to prompt it: room made on the disk, or a folder made writable
+// again, is used within this time.
+inline constexpr int kRetryAfterMs = 5000;
+
+// What a write made while the program runs does to the window's notice of
+// one file. Nothing is asked: the run goes on.
 enum class RunNotice {
     Nothing,
     Kept,      // another version was kept under a second name before the write
-    NotStored, // what the run holds did not reach the disk
+    NotStored, // what the run holds did not reach the disk: shown, or shown with a new reason
+    Stored,    // a file shown not stored has been stored: its notice goes
 };
 
-// Which outcomes of the writes made while the program runs are told. A
-// version kept aside is told each time: each is a new file beside the
-// user's. A file that could not be stored is told once, as every later
-// change would tell it again, until it has been stored: a failure after
-// that is news again.
+// Which files are unstored after the writes made while the program runs,
+// and what each write changes in what the window shows. A file not stored
+// is shown each time, as the reason may have changed, until a write stores
+// it (or finds nothing to store); a version kept aside is told each time:
+// each is a new file beside the user's.
 class RunNotices {
 public:
     RunNotice after(const QuitReport& report);
+    // A file is still unstored: the writes are to be tried again.
+    bool anyUnstored() const { return !m_unstored.isEmpty(); }
 
 private:
-    // The files told not stored, by path, and not stored since.
-    QStringList m_toldNotStored;
+    // The files not stored, by path, and not stored since.
+    QStringList m_unstored;
 };
 
 } // namespace SettingsFiles

@@ -4,6 +4,7 @@
 #include "core/KeptAtEnd.h"
 #include "platform/Folders.h"
 #include "ui/FileNotices.h"
+#include "ui/NoticeBar.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,17 +101,21 @@ bool tellAtQuit(const SettingsFiles::QuitReport& report)
     return true;
 }
 
-void tellWhileRunning(const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice)
+void showWhileRunning(NoticeBar& bar, const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice)
 {
     switch (notice) {
-    case SettingsFiles::RunNotice::Kept:
-        tellKept(report);
+    case SettingsFiles::RunNotice::Kept: {
+        bar.remove(report.path);
+        const auto [message, why] = keptTexts(report);
+        bar.put(QStringLiteral("kept:") + report.outcome.keptAs, message + QLatin1Char('\n') + why, true);
         break;
+    }
     case SettingsFiles::RunNotice::NotStored:
-        Globals::gCautionDlg1(notSaved(report),
-                              whatWentWrong(report)
-                                  + QStringLiteral("\n作業はこのまま続けられます。次の変更のときと終了するときに、"
-                                                   "もう一度保存を試みます。"));
+        bar.put(report.path, notSaved(report) + QStringLiteral("保存できるようになりしだい、自動で保存します。\n")
+                                 + whatWentWrong(report));
+        break;
+    case SettingsFiles::RunNotice::Stored:
+        bar.remove(report.path);
         break;
     case SettingsFiles::RunNotice::Nothing:
         break;

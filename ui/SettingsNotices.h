@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class NoticeBar;
+
 // What the user is told of the settings files: what the window's own file,
 // the anniversary list, gave at start-up, and what came of each file at quit
 // and at the writes made while the program runs.
@@ -28,11 +30,12 @@ QString whatWentWrong(const SettingsFiles::QuitReport& report);
 // and the user can make room and quit again; "保存せずに終了" answers true.
 bool tellAtQuit(const SettingsFiles::QuitReport& report);
 
-// Tells what a write made while the program runs came to, as `notice`
-// says: a file kept under a second name as at quit; a file that could not be
-// stored with the file, why, and that the program goes on and tries again.
-// Asks nothing.
-void tellWhileRunning(const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice);
+// Shows in the window's bar what a write made while the program runs came
+// to, as `notice` says; asks nothing and takes no focus. A file that could
+// not be stored is shown with the file, why, and that it is written as soon
+// as it can be, until `notice` says it is stored; a version kept under a
+// second name is told as at quit, with a "×" to close it.
+void showWhileRunning(NoticeBar& bar, const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice);
 
 // For a quit nobody answers (the session ends): asks nothing, writes what
 // could not be stored and what was kept under a second name to the standard

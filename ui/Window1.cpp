@@ -36,6 +36,7 @@ Window1::Window1(QWidget* parent)
     CreateControls(central);
     InitSheetCanvases(central);
     CreateToolbar();
+    CreateNoticeBar();
     AddMenuHandlers();
     m_recovery = std::make_unique<RecoveryKeeper>(Folders::recoveryFolder());
     m_recoveryTimer = new QTimer(this);
@@ -101,10 +102,22 @@ bool Window1::Event_CancelClose(bool appQuitting)
     // No edits now: a copy that could not be removed at the save goes.
     DropRecoveryCopy();
     if (App* app = App::instance()) {
-        // The quit writes every settings file itself.
+        // The quit writes every settings file itself, and no retry may
+        // write one while its question waits.
         m_settingsTimer->stop();
-        if (!app->CloseApp([this] { return SaveAnvsy(); }, SettingsNotices::tellAtQuit))
+        m_retryTimer->stop();
+        const bool ends = app->CloseApp([this] { return SaveAnvsy(); }, [this](const SettingsFiles::QuitReport& report) {
+            // The bar follows what the quit stored, for a run that goes on;
+            // a version kept aside is told by the quit itself.
+            const SettingsFiles::RunNotice notice = m_settingsNotices.after(report);
+            if (notice != SettingsFiles::RunNotice::Kept)
+                SettingsNotices::showWhileRunning(*m_noticeBar, report, notice);
+            return SettingsNotices::tellAtQuit(report);
+        });
+        if (!ends) {
+            FollowUnwritten();
             return true;
+        }
     }
     if (!appQuitting)
         QCoreApplication::quit();
@@ -123,6 +136,7 @@ void Window1::EndSession()
     QGuiApplication::inputMethod()->commit();
     bool lost = !KeepRecoveryCopyAtEnd();
     m_settingsTimer->stop();
+    m_retryTimer->stop();
     if (App* app = App::instance()) {
         app->CloseApp([this] { return SaveAnvsy(); }, [&lost](const SettingsFiles::QuitReport& report) {
             lost = report.outcome.lost() || lost;

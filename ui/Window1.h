@@ -21,6 +21,7 @@
 class AnnDlg;
 class Canvas;
 class MenuBar1;
+class NoticeBar;
 class PrintJob;
 class QAction;
 class SheetSurface;
@@ -160,12 +161,16 @@ private:
     // copy the next run offers. False, told on the standard error, when
     // they could not.
     bool KeepRecoveryCopyAtEnd();
-    // The copy's timer: the edits of the last moments reach the copy.
+    // The copy's timer, and its retry: the edits of the last moments reach
+    // the copy. A copy that cannot be written is shown in the notice bar,
+    // with why, until it is, and tried again as the settings files are.
     void RecoveryTimer_Action();
     // Removes the copy once the edits are saved or dropped; one that cannot
     // be removed is told once and tried again at the next save and at quit.
     void DropRecoveryCopy();
-    // Tells once that the recovery folder's disk takes no locks.
+    // Tells once that the recovery folder's disk takes no locks, when the
+    // copies are offered at start-up (the copy's timer tells it in the
+    // notice bar instead).
     void TellLocksRefused();
     // The design of a copy another run left, shown with its edits unsaved;
     // false when it holds no whole dataset.
@@ -174,9 +179,8 @@ private:
     std::unique_ptr<RecoveryKeeper> m_recovery;
     // "RecoveryTimer": runs from an edit until the copy has caught up with it.
     QTimer* m_recoveryTimer = nullptr;
-    // A copy that could not be written, or removed, and a disk that takes
-    // no locks, are each told once a run.
-    bool m_recoveryTold = false;
+    // A copy that could not be removed, and a disk that takes no locks, are
+    // each told once a run.
     bool m_recoveryDropTold = false;
     bool m_locksRefusedTold = false;
     // Changed only by ChangeWork; read through pWork.
@@ -195,6 +199,25 @@ private:
     // "SettingsTimer": runs from a change until the settings files are written.
     QTimer* m_settingsTimer = nullptr;
     SettingsFiles::RunNotices m_settingsNotices;
+
+    // ---- The writes nobody asked for, told without a question (ui/Window1Settings.cpp) ----
+    // The bar across the top of the window, between the toolbar and the
+    // content area, that tells what the settings writes and the recovery
+    // copy could not do, in place of a message box (which would take the
+    // keys the user is typing). The window grows by its height while it
+    // shows: every control keeps its place in the content area, and none is
+    // covered.
+    void CreateNoticeBar();
+    NoticeBar* m_noticeBar = nullptr;
+    // "RetryTimer": runs while a settings file or the recovery copy is
+    // unwritten; each time it ends, what is unwritten is written again, with
+    // no change or quit to prompt it (SettingsFiles::kRetryAfterMs).
+    QTimer* m_retryTimer = nullptr;
+    void RetryTimer_Action();
+    // Starts the retry while anything is unwritten, and stops it once nothing is.
+    void FollowUnwritten();
+    // The recovery copy's last write failed, and the edits are still unsaved.
+    bool m_recoveryUnwritten = false;
 
     // ---- Working state ----
 public:
@@ -237,9 +260,10 @@ public:
     // The user changed a setting (an anniversary, in the editor open or
     // closed; the preferences; the page setup): every settings file is
     // written within SettingsFiles::kWriteAfterMs, as at quit, without
-    // asking. A file kept under a second name is told; one that could not be
-    // written is told once, with why, and tried again at the next write and
-    // at quit (ui/Window1Settings.cpp).
+    // asking. A file kept under a second name, and one that could not be
+    // written (with why), are shown in the window's notice bar; the latter
+    // stays there, and is tried again every SettingsFiles::kRetryAfterMs,
+    // until it is written (ui/Window1Settings.cpp).
     void SettingsChanged();
     // At start-up: a datasets folder that cannot be, as something that is no
     // folder holds its place or a parent's, is told, naming it.

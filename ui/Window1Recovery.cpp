@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
+#include "ui/NoticeBar.h"
 #include "ui/SettingsNotices.h"
 
 #include <QDateTime>
@@ -23,6 +24,18 @@ namespace {
 constexpr int kKeepAfterMs = 2000;
 
 const QString kCannotKeep = QStringLiteral("保存していない変更の控えを残せません。");
+
+const QString kCopyKey = QStringLiteral("recovery-copy");
+const QString kLocksKey = QStringLiteral("recovery-locks");
+
+const QString kNoLocks = QStringLiteral("保存していない変更の控えにロックを掛けられません。");
+
+QString whyNoLocks()
+{
+    return QStringLiteral("「%1」は、ファイルのロックに対応していないディスクにあります。控えは残しますが、同時に動いているほかの"
+                          "Morvelinが、この控えを前回の終了時のものとして表示することがあります。")
+        .arg(QDir::toNativeSeparators(Folders::recoveryFolder()));
+}
 
 QString cannotRemove(const QString& copy)
 {
@@ -47,6 +60,10 @@ void Window1::EditsChanged()
             m_recoveryTimer->start(kKeepAfterMs);
     } else {
         m_recoveryTimer->stop();
+        // Saved or dropped: no copy is owed any more.
+        m_recoveryUnwritten = false;
+        m_noticeBar->remove(kCopyKey);
+        FollowUnwritten();
         DropRecoveryCopy();
     }
 }
@@ -73,11 +90,7 @@ void Window1::TellLocksRefused()
     if (!m_recovery->locksRefused() || m_locksRefusedTold || m_sessionEnded)
         return;
     m_locksRefusedTold = true;
-    Globals::gCautionDlg1(
-        QStringLiteral("保存していない変更の控えにロックを掛けられません。"),
-        QStringLiteral("「%1」は、ファイルのロックに対応していないディスクにあります。控えは残しますが、同時に動いているほかの"
-                       "Morvelinが、この控えを前回の終了時のものとして表示することがあります。")
-            .arg(QDir::toNativeSeparators(Folders::recoveryFolder())));
+    Globals::gCautionDlg1(kNoLocks, whyNoLocks());
 }
 
 bool Window1::KeepRecoveryCopy(QString* why)
@@ -113,13 +126,19 @@ void Window1::RecoveryTimer_Action()
         return;
     QString why;
     const bool kept = KeepRecoveryCopy(&why);
-    TellLocksRefused();
-    if (kept || m_recoveryTold)
-        return;
-    // Told once: the user's work goes on, and every later edit would tell it again.
-    m_recoveryTold = true;
-    Globals::gCautionDlg1(kCannotKeep,
-                          why + QStringLiteral("\n作業はこのまま続けられますが、保存する前にプログラムが終わると、変更は失われます。"));
+    // Nobody asked for this write: what it has to tell goes into the bar,
+    // which takes no keys from the work going on.
+    if (m_recovery->locksRefused() && !m_locksRefusedTold && !m_sessionEnded) {
+        m_locksRefusedTold = true;
+        m_noticeBar->put(kLocksKey, kNoLocks + QLatin1Char('\n') + whyNoLocks(), true);
+    }
+    m_recoveryUnwritten = !kept;
+    if (kept)
+        m_noticeBar->remove(kCopyKey);
+    else
+        m_noticeBar->put(kCopyKey, kCannotKeep + QStringLiteral("残せるようになりしだい、自動で残します。\n") + why
+                                       + QStringLiteral("\nそれまでに保存しないままプログラムが終わると、変更は失われます。"));
+    FollowUnwritten();
 }
 
 bool Window1::RestoreRecovery(const RecoveryCopy::Content& content)

@@ -1,9 +1,37 @@
 #include "ui/Window1.h"
 
 #include "core/App.h"
+#include "ui/NoticeBar.h"
 #include "ui/SettingsNotices.h"
 
+#include <QToolBar>
 #include <QTimer>
+
+void Window1::CreateNoticeBar()
+{
+    // A row of its own under the toolbar: the content area below keeps its
+    // fixed places and only moves down while the bar shows.
+    addToolBarBreak(Qt::TopToolBarArea);
+    auto* holder = new QToolBar(this);
+    holder->setObjectName(QStringLiteral("NoticeBarHolder"));
+    holder->setMovable(false);
+    holder->setFloatable(false);
+    holder->setFocusPolicy(Qt::NoFocus);
+    holder->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, holder);
+    m_noticeBar = new NoticeBar(holder);
+    holder->addWidget(m_noticeBar);
+    // As wide as the content area: the window keeps its width.
+    const int around = holder->sizeHint().width() - m_noticeBar->sizeHint().width();
+    m_noticeBar->setRowWidth(centralWidget()->width() - around);
+    holder->hide();
+    connect(m_noticeBar, &NoticeBar::shownChanged, holder, &QToolBar::setVisible);
+
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setObjectName(QStringLiteral("RetryTimer"));
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &Window1::RetryTimer_Action);
+}
 
 void Window1::SettingsChanged()
 {
@@ -19,11 +47,31 @@ void Window1::SettingsTimer_Action()
     if (!app || m_sessionEnded)
         return;
     app->SaveSettings([this] { return SaveAnvsy(); }, [this](const SettingsFiles::QuitReport& report) {
-        // The session may end while a notice of this write waits: its own
-        // step has then written every file, and nothing more is shown.
         if (m_sessionEnded)
             return false;
-        SettingsNotices::tellWhileRunning(report, m_settingsNotices.after(report));
-        return !m_sessionEnded;
+        SettingsNotices::showWhileRunning(*m_noticeBar, report, m_settingsNotices.after(report));
+        return true;
     });
+    FollowUnwritten();
+}
+
+void Window1::RetryTimer_Action()
+{
+    if (m_sessionEnded)
+        return;
+    if (m_settingsNotices.anyUnstored())
+        SettingsTimer_Action();
+    if (m_recoveryUnwritten)
+        RecoveryTimer_Action();
+    FollowUnwritten();
+}
+
+void Window1::FollowUnwritten()
+{
+    if (!m_sessionEnded && (m_settingsNotices.anyUnstored() || m_recoveryUnwritten)) {
+        if (!m_retryTimer->isActive())
+            m_retryTimer->start(SettingsFiles::kRetryAfterMs);
+    } else {
+        m_retryTimer->stop();
+    }
 }

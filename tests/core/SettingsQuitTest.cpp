@@ -431,10 +431,10 @@ TEST(SettingsFolderRemoved, LeavesNoFileWhereTheRunHasNothingToStore)
     QDir(TestEnv::home() + QStringLiteral("/.config")).removeRecursively();
 }
 
-// The writes made while the program runs tell a file that could not be
-// stored once, not at every change after, but again once it has been stored
-// since; a version kept aside each time.
-TEST(WritesWhileRunning, TellAFailureOncePerFileUntilItIsStored)
+// The writes made while the program runs show a file that could not be
+// stored at every write, as its reason may change, until one stores it; a
+// version kept aside each time. The retry goes on while any file is unstored.
+TEST(WritesWhileRunning, AFailureIsShownUntilItsFileIsStored)
 {
     using SettingsFiles::RunNotice;
     const QString pref = QStringLiteral("/s/pref");
@@ -443,25 +443,29 @@ TEST(WritesWhileRunning, TellAFailureOncePerFileUntilItIsStored)
         const QString& path;
         Kind kind;
         RunNotice told;
+        bool unstoredAfter;
     } writes[] = {
-        {pref, Kind::CannotWrite, RunNotice::NotStored},
-        {pref, Kind::CannotWrite, RunNotice::Nothing},
-        {pref, Kind::NoFolder, RunNotice::Nothing},
-        {anvsy, Kind::NotAFile, RunNotice::NotStored},
-        {anvsy, Kind::CannotKeep, RunNotice::Nothing},
-        {pref, Kind::Saved, RunNotice::Nothing},
-        {pref, Kind::CannotWrite, RunNotice::NotStored},
-        {anvsy, Kind::NothingToSave, RunNotice::Nothing},
-        {anvsy, Kind::SavedOtherKept, RunNotice::Kept},
-        {anvsy, Kind::SavedOtherKept, RunNotice::Kept},
-        {anvsy, Kind::SavedDamagedKept, RunNotice::Kept},
-        {anvsy, Kind::CannotWrite, RunNotice::NotStored},
+        {pref, Kind::CannotWrite, RunNotice::NotStored, true},
+        {pref, Kind::CannotWrite, RunNotice::NotStored, true},
+        {pref, Kind::NoFolder, RunNotice::NotStored, true},
+        {anvsy, Kind::NotAFile, RunNotice::NotStored, true},
+        {anvsy, Kind::CannotKeep, RunNotice::NotStored, true},
+        {pref, Kind::Saved, RunNotice::Stored, true},
+        {pref, Kind::Saved, RunNotice::Nothing, true},
+        {anvsy, Kind::NothingToSave, RunNotice::Stored, false},
+        {pref, Kind::CannotWrite, RunNotice::NotStored, true},
+        {anvsy, Kind::SavedOtherKept, RunNotice::Kept, true},
+        {anvsy, Kind::SavedOtherKept, RunNotice::Kept, true},
+        {pref, Kind::SavedDamagedKept, RunNotice::Kept, false},
+        {anvsy, Kind::CannotWrite, RunNotice::NotStored, true},
     };
     SettingsFiles::RunNotices notices;
+    EXPECT_FALSE(notices.anyUnstored());
     int step = 0;
     for (const auto& w : writes) {
         SCOPED_TRACE(step++);
         EXPECT_EQ(notices.after({QStringLiteral("x"), w.path, SettingsFiles::QuitOutcome(w.kind)}), w.told);
+        EXPECT_EQ(notices.anyUnstored(), w.unstoredAfter);
     }
 }
 

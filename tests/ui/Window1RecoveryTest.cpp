@@ -11,6 +11,7 @@
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "sheet/JapaneseFont.h"
+#include "ui/NoticeBar.h"
 #include "ui/Window1.h"
 
 #include "support/HostileFiles.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTest>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
@@ -131,6 +133,38 @@ int editWithoutLocks(int& argc, char** argv)
     return 0;
 }
 const TestEnv::ChildEntry editWithoutLocksEntry("recovery-edit-without-locks", editWithoutLocks);
+
+// The same disk, with nothing to offer at start: the program makes an edit,
+// waits for its copy and says what its notice bar shows, one line each, then
+// what boxes it was told in, each line starting "box ".
+int editWithoutLocksQuietly(int& argc, char** argv)
+{
+    const QByteArray whyNot = HostileFiles::refuseFileLocks();
+    if (!whyNot.isEmpty()) {
+        std::printf("skip %s\n", whyNot.constData());
+        return 0;
+    }
+    QApplication qapp(argc, argv);
+    JapaneseFont::installSubstitutes();
+    App app;
+    app.InitVal();
+    app.InitColor();
+    app.InitPref();
+    Window1 window;
+    window.InitApp();
+    window.show();
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+    Notices boxes;
+    setSize(window, 1);
+    if (!Waiting::until([&] { return !timer->isActive() && !copies().isEmpty(); }))
+        return 1;
+    for (const QString& shown : window.findChild<NoticeBar*>(QStringLiteral("NoticeBar"))->texts())
+        std::printf("%s\n", QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+    for (const QString& said : boxes.said)
+        std::printf("box %s\n", QString(said).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+    return 0;
+}
+const TestEnv::ChildEntry editWithoutLocksQuietlyEntry("recovery-edit-without-locks-quietly", editWithoutLocksQuietly);
 
 class Recovery : public ::testing::Test {
 protected:
@@ -507,11 +541,15 @@ TEST_F(Recovery, ASaveAfterARestoreGoesThroughTheUsualRules)
     }
 }
 
-TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
+// A copy that cannot be written is shown in the window's bar, naming why,
+// with no box and the focus left where it was; the work goes on. Once the
+// cause has gone, the copy is written with no further edit, and the bar goes.
+TEST_F(Recovery, ACopyThatCannotBeWrittenIsShownInTheBarAndWrittenOnceItCanBe)
 {
     const struct {
         const char* what;
         std::function<void()> block;
+        std::function<void()> unblock;
         rlim_t fileSizeLimit; // 0: none
         bool ordinaryUserOnly;
         QString why;          // what the explanation says, the first copy's too
@@ -521,12 +559,17 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
              ASSERT_TRUE(Folders::createFolder(Folders::stateFolder()));
              TestFiles::plant(Folders::recoveryFolder(), "in the way");
          },
-         0, false, QStringLiteral("「%1」はフォルダではありません。").arg(Folders::recoveryFolder())},
-        {"a full disk", [] {}, 64, false, FileIO::reasonText(EFBIG)},
+         [] { ASSERT_TRUE(QFile::remove(Folders::recoveryFolder())); }, 0, false,
+         QStringLiteral("「%1」はフォルダではありません。").arg(Folders::recoveryFolder())},
+        {"a full disk", [] {}, [] {}, 64, false, FileIO::reasonText(EFBIG)},
         {"a recovery folder the user may not write to",
          [] {
              ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
              ASSERT_TRUE(QFile::setPermissions(Folders::recoveryFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         [] {
+             ASSERT_TRUE(QFile::setPermissions(Folders::recoveryFolder(),
+                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
          },
          0, true, FileIO::reasonText(EACCES)},
     };
@@ -539,7 +582,14 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
         c.block();
         auto w = openWindow();
         auto* timer = w->findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+        auto* bar = w->findChild<NoticeBar*>(QStringLiteral("NoticeBar"));
         ASSERT_NE(timer, nullptr);
+        ASSERT_NE(bar, nullptr);
+        auto* sizes = w->findChild<QComboBox*>(QStringLiteral("PopupMenu4"));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        sizes->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), sizes);
         Notices boxes;
         {
             std::unique_ptr<HostileFiles::FileSizeLimit> limit;
@@ -548,19 +598,55 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn)
             for (int size : {1, 2, 3}) {
                 setSize(*w, size);
                 ASSERT_TRUE(timer->isActive());
-                ASSERT_TRUE(Waiting::until([&] { return !timer->isActive() && !QApplication::activeModalWidget(); }));
+                ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             }
+            ASSERT_TRUE(bar->isVisible());
+            ASSERT_EQ(bar->texts().size(), 1);
+            EXPECT_TRUE(bar->texts()[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。残せるようになりしだい、自動で残します。\n")))
+                << bar->texts()[0].toStdString();
+            EXPECT_TRUE(bar->texts()[0].contains(c.why)) << bar->texts()[0].toStdString();
+            EXPECT_TRUE(bar->texts()[0].endsWith(QStringLiteral("\nそれまでに保存しないままプログラムが終わると、変更は失われます。")))
+                << bar->texts()[0].toStdString();
+            EXPECT_TRUE(copies().isEmpty());
+            c.unblock();
         }
-        ASSERT_EQ(boxes.said.size(), 1) << boxes.said.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(boxes.said[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。 / ")))
-            << boxes.said[0].toStdString();
-        EXPECT_TRUE(boxes.said[0].contains(c.why)) << boxes.said[0].toStdString();
-        // The edits are the window's still.
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), sizes);
+        // The edits are the window's still, and with no further edit the
+        // retry writes their copy.
         EXPECT_EQ(sizeOf(*w), 3);
         EXPECT_TRUE(w->pWork.hasEdits());
-        QFile::setPermissions(Folders::recoveryFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_FALSE(timer->isActive());
+        ASSERT_TRUE(Waiting::until([&] { return !bar->isVisible(); }));
+        EXPECT_EQ(theCopy().dataset, DatasetFile::encode(*w->pDataset));
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+        w.reset();
         clearRecovery();
     }
+}
+
+// Saved edits owe no copy: a copy that could not be written leaves the bar
+// at the save, and nothing is tried again.
+TEST_F(Recovery, ASaveEndsTheNoticeOfACopyThatCouldNotBeWritten)
+{
+    ASSERT_TRUE(Folders::createFolder(Folders::stateFolder()));
+    TestFiles::plant(Folders::recoveryFolder(), "in the way");
+    QByteArray before;
+    const QString spring = plantDataset(QStringLiteral("春"), 0, &before);
+    auto w = openWindow();
+    ASSERT_TRUE(w->LoadDataset(spring));
+    auto* bar = w->findChild<NoticeBar*>(QStringLiteral("NoticeBar"));
+    auto* retry = w->findChild<QTimer*>(QStringLiteral("RetryTimer"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(retry, nullptr);
+    setSize(*w, 2);
+    ASSERT_TRUE(Waiting::until([&] { return bar->isVisible(); }));
+    EXPECT_TRUE(retry->isActive());
+    ASSERT_TRUE(w->SaveFile(false));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(retry->isActive());
+    clearRecovery();
 }
 
 TEST_F(Recovery, OneOfTwoLeftCopiesIsRestoredAndTheOtherWaitsForTheNextStart)
@@ -779,4 +865,27 @@ TEST_F(Recovery, ADiskThatTakesNoLocksIsToldOnceAndItsCopiesStillServe)
     EXPECT_EQ(said[2], QStringLiteral("copies 1"));
     // What it kept is the restored design with its two edits.
     EXPECT_EQ(theCopy().path, Folders::child(Folders::datasetsFolder(), QStringLiteral("春")));
+}
+
+// Found by the copy's timer, a disk that takes no locks is told in the
+// window's bar, with a "×", and not in a box over the user's work.
+TEST_F(Recovery, ADiskThatTakesNoLocksFoundWhileEditingIsToldInTheBar)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("recovery-edit-without-locks-quietly"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnv::home() + QStringLiteral("/no-locks-quiet-config"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
+    const QStringList said = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (said.value(0).startsWith(QStringLiteral("skip ")))
+        GTEST_SKIP() << said[0].toStdString();
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(said, QStringList{QStringLiteral("保存していない変更の控えにロックを掛けられません。 「%1」は、ファイルのロックに対応していない"
+                                               "ディスクにあります。控えは残しますが、同時に動いているほかのMorvelinが、この控えを前回の"
+                                               "終了時のものとして表示することがあります。")
+                                    .arg(Folders::recoveryFolder())});
+    EXPECT_EQ(copies().size(), 1);
 }

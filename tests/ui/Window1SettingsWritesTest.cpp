@@ -1,7 +1,8 @@
 // The settings files follow the user's changes while the program runs: a
 // kill or a power cut a moment after a change loses nothing, a settings
 // folder removed during the run comes back whole, and a write that fails is
-// told once and tried again at quit.
+// shown in the window, without taking the user's keys, and tried again on
+// its own until it is stored.
 
 #include "core/AnniversaryFile.h"
 #include "core/App.h"
@@ -11,10 +12,12 @@
 #include "core/PrefDlgValues.h"
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "sheet/JapaneseFont.h"
 #include "ui/AnnDlg.h"
 #include "ui/AppPrintSetup.h"
+#include "ui/NoticeBar.h"
 #include "ui/PrefDlg.h"
 #include "ui/Window1.h"
 
@@ -30,19 +33,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -347,53 +355,191 @@ TEST_F(SettingsWrites, AStreamOfChangesReachesTheFileWhileItGoesOn)
     EXPECT_TRUE(reachedWhileTyping);
 }
 
-// A write that fails while the program runs is told once, naming the file
-// and why, however many changes follow; the program goes on, and the quit
-// stores the file once it can.
-TEST_F(SettingsWrites, AFailedWriteIsToldOnceAndStoredAtQuit)
+NoticeBar* noticeBar(const Window1& w) { return w.findChild<NoticeBar*>(QStringLiteral("NoticeBar")); }
+
+// What the notice bar shows, one notice a line; empty while it is hidden.
+QString barShows(const Window1& w)
 {
-    // A preference file larger than the disk lets any file grow.
-    Globals::gPrefS[9] = QString(600, QLatin1Char('x'));
+    const NoticeBar* bar = noticeBar(w);
+    return bar && bar->isVisible() ? bar->texts().join(QLatin1Char('\n')) : QString();
+}
+
+QString notStoredNotice(const QString& what, const QString& path, const QString& why)
+{
+    return QStringLiteral("%1ファイルを保存できません。保存できるようになりしだい、自動で保存します。\n"
+                          "「%2」に書き込めません。\n%3")
+        .arg(what, path, why);
+}
+
+// Every key goes to whatever has the keyboard focus then, as a user's keys do.
+void typeIntoFocus(const QString& keys)
+{
+    for (const QChar key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key.toLatin1());
+    }
+}
+
+// The user types an anniversary while the settings cannot be written: the
+// timed write that fails a moment after "＋" is shown in the window's bar, no
+// box comes up, and every key lands in the field. Once the cause has gone,
+// the write is retried and stored with no further change, and the bar goes.
+TEST_F(SettingsWrites, AFailedWriteWhileTypingTakesNoKeysAndIsRetriedOnItsOwn)
+{
+    std::unique_ptr<HostileFiles::FileSizeLimit> full;
+    const QFileDevice::Permissions writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const struct {
+        const char* what;
+        std::function<void()> block;
+        std::function<void()> unblock;
+        int why;
+        bool ordinaryUserOnly; // root writes into a read-only folder
+    } cases[] = {
+        {"a full disk",
+         [&] {
+             // The list with one more row cannot grow into its file.
+             full = std::make_unique<HostileFiles::FileSizeLimit>(TestFiles::bytesOf(ProgramPaths::anniversaryFile()).size());
+             ASSERT_TRUE(full->active());
+         },
+         [&] { full.reset(); }, EFBIG, false},
+        {"a read-only settings folder",
+         [] {
+             ASSERT_TRUE(QFile::setPermissions(ProgramPaths::settingsFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         [&] { ASSERT_TRUE(QFile::setPermissions(ProgramPaths::settingsFolder(), writable)); }, EACCES, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ordinaryUserOnly && ::geteuid() == 0) {
+            std::printf("skipped as root, run by the ordinary user's pass: %s\n", c.what);
+            continue;
+        }
+        plantSettings(ProgramPaths::settingsFolder());
+        const QString path = ProgramPaths::anniversaryFile();
+        auto w = startProgram();
+        c.block();
+        QTimer* timer = w->findChild<QTimer*>(QStringLiteral("SettingsTimer"));
+        QTimer* retry = w->findChild<QTimer*>(QStringLiteral("RetryTimer"));
+        ASSERT_NE(timer, nullptr);
+        ASSERT_NE(retry, nullptr);
+        const QString typed = QStringLiteral("Happy birthday Mom");
+        const QSize windowBefore = w->size();
+        const QPoint contentBefore = w->centralWidget()->pos();
+
+        QStringList otherModals;
+        QTimer watch;
+        watch.setInterval(5);
+        bool watching = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            const QString seen = front ? ModalDialogs::describe(front) : QStringLiteral("none");
+            if (watching && !qobject_cast<AnnDlg*>(front) && !otherModals.contains(seen))
+                otherModals << seen;
+        });
+        watch.start();
+        // No box is answered for the user here: one that came up would take
+        // the keys, and the space would press its button.
+        bool barWhileTyping = false;
+        answerModal<AnnDlg>([&] { w->ShowAnnDlg(); }, [&](AnnDlg* dlg) {
+            watching = true;
+            QTest::mouseClick(dlg->BevelButton1, Qt::LeftButton);
+            QTest::mouseClick(dlg->EditField1, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
+            typeIntoFocus(typed.left(8));
+            // The timed write of "＋" has failed by now.
+            EXPECT_TRUE(Waiting::until([&] { return !barShows(*w).isEmpty(); }));
+            barWhileTyping = barShows(*w) == notStoredNotice(QStringLiteral("記念日"), path, FileIO::reasonText(c.why));
+            typeIntoFocus(typed.mid(8));
+            EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
+            EXPECT_EQ(dlg->EditField1->text(), typed);
+            // No change from here on: only the retry can store the row.
+            EXPECT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
+            EXPECT_TRUE(retry->isActive());
+            EXPECT_FALSE(TestFiles::bytesOf(path).contains(typed.toUtf8()));
+            watching = false;
+            if (QApplication::activeModalWidget() == dlg)
+                QTest::mouseClick(dlg->PushButton1, Qt::LeftButton);
+        });
+        EXPECT_TRUE(otherModals.isEmpty()) << otherModals.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(barWhileTyping) << barShows(*w).toStdString();
+        Notices boxes;
+        // The window grew by the bar: the controls keep their places in the content area.
+        EXPECT_EQ(w->width(), windowBefore.width());
+        EXPECT_GT(w->height(), windowBefore.height());
+        EXPECT_EQ(w->centralWidget()->size(), QSize(780, 625));
+
+        // The cause gone: the retry stores the row, and the bar goes.
+        EXPECT_FALSE(timer->isActive());
+        c.unblock();
+        EXPECT_TRUE(Waiting::until([&] { return barShows(*w).isEmpty(); }));
+        AnniversaryList stored;
+        EXPECT_EQ(AnniversaryFile::load(path, stored), AnniversaryFile::LoadResult::Loaded);
+        EXPECT_EQ(stored.value(1).tt, QVariant(typed));
+        EXPECT_FALSE(retry->isActive());
+        EXPECT_TRUE(Waiting::until([&] { return w->size() == windowBefore; }));
+        EXPECT_EQ(w->centralWidget()->pos(), contentBefore);
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+        w.reset();
+        QFile::setPermissions(ProgramPaths::settingsFolder(), writable);
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+    }
+}
+
+// Two files that cannot be stored are both shown. The quit still asks while
+// they are unstored, and "終了しない" keeps the run, its bar and its retry,
+// which stores both once there is room, and the next quit asks nothing.
+TEST_F(SettingsWrites, EveryUnstoredFileIsShownAndTheQuitStillAsks)
+{
     plantSettings(ProgramPaths::settingsFolder());
+    const QString anvsyPath = ProgramPaths::anniversaryFile();
+    const QString prefPath = ProgramPaths::preferenceFile();
+    auto full = std::make_unique<HostileFiles::FileSizeLimit>(TestFiles::bytesOf(anvsyPath).size());
+    ASSERT_TRUE(full->active());
     auto w = startProgram();
-    QTimer* timer = w->findChild<QTimer*>(QStringLiteral("SettingsTimer"));
-    ASSERT_NE(timer, nullptr);
-    // Three changes, one after the other, each to a preference of its own.
-    int change = 0;
-    app->setPrefDlgRunner([&change](PrefDlgValues& values) {
-        values.keepPageSetup = false;
-        values.beep = change >= 1;
-        values.noDialogAfterFirst = change >= 2;
+    ASSERT_GT(TestFiles::bytesOf(prefPath).size(), TestFiles::bytesOf(anvsyPath).size());
+    app->setPrefDlgRunner([](PrefDlgValues& values) {
+        values.noDialogAfterFirst = !values.noDialogAfterFirst;
         return true;
     });
-    Notices notices;
-    {
-        HostileFiles::FileSizeLimit full(600);
-        ASSERT_TRUE(full.active());
-        for (; change < 3; ++change) {
-            SCOPED_TRACE(change);
-            app->ShowPrefDlg();
-            ASSERT_TRUE(timer->isActive());
-            EXPECT_TRUE(Waiting::until([&] { return !timer->isActive() && !notices.said.isEmpty(); }));
-        }
-    }
-    const QString path = ProgramPaths::preferenceFile();
-    EXPECT_EQ(notices.said,
-              QStringList{QStringLiteral("初期設定ファイルを保存できません。 / 「%1」に書き込めません。\n"
-                                         "ファイルの大きさの上限を超えます。\n"
-                                         "作業はこのまま続けられます。次の変更のときと終了するときに、"
-                                         "もう一度保存を試みます。")
-                              .arg(path)});
-    EXPECT_TRUE(w->isVisible());
+    Notices boxes;
+    answerModal<AnnDlg>([&] { w->ShowAnnDlg(); }, [&](AnnDlg* dlg) { addAnniversary(dlg, false); });
+    app->ShowPrefDlg();
+    const QString why = FileIO::reasonText(EFBIG);
+    const QString both = notStoredNotice(QStringLiteral("初期設定"), prefPath, why) + QLatin1Char('\n')
+                         + notStoredNotice(QStringLiteral("記念日"), anvsyPath, why);
+    ASSERT_TRUE(Waiting::until([&] { return barShows(*w) == both; })) << barShows(*w).toStdString();
+    EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+    // Each notice has the room its lines take, in the window's width.
+    QCoreApplication::processEvents();
+    const QList<QLabel*> lines = noticeBar(*w)->findChildren<QLabel*>();
+    ASSERT_EQ(lines.size(), 2);
+    for (const QLabel* label : lines)
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    EXPECT_LE(noticeBar(*w)->mapTo(w.get(), QPoint(noticeBar(*w)->width(), 0)).x(), w->width());
 
-    // Room again: the quit stores it, asking nothing.
+    // The quit asks about the first file; the default keeps the run.
+    w->close();
+    ASSERT_EQ(boxes.said.size(), 1);
+    EXPECT_TRUE(boxes.said[0].startsWith(QStringLiteral("初期設定ファイルを保存できません。 / "))) << boxes.said[0].toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(barShows(*w), both);
+
+    full.reset();
+    ASSERT_TRUE(Waiting::until([&] { return barShows(*w).isEmpty(); }));
+    EXPECT_EQ(TestFiles::bytesOf(prefPath), Preferences::encode(Globals::gPref, Globals::gPrefS));
+    AnniversaryList stored;
+    ASSERT_EQ(AnniversaryFile::load(anvsyPath, stored), AnniversaryFile::LoadResult::Loaded);
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_EQ(boxes.said.size(), 1);
     EXPECT_TRUE(noticesOf([&] { w->close(); }).isEmpty());
-    EXPECT_EQ(TestFiles::bytesOf(path), Preferences::encode(Globals::gPref, Globals::gPrefS));
+    EXPECT_FALSE(w->isVisible());
 }
 
 // Preferences another copy of the program saved during the run are kept
-// under a second name before the write a change makes, and the user is told
-// that name; the next change replaces only what this run wrote.
+// under a second name before the write a change makes, and the window's bar
+// tells that name, asking nothing, until the user closes it with its "×";
+// the next change replaces only what this run wrote.
 TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
 {
     plantSettings(ProgramPaths::settingsFolder());
@@ -418,11 +564,17 @@ TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
                   Preferences::encode(Globals::gPref, Globals::gPrefS, &Globals::gPrefSBytes));
     }
     const QString path = ProgramPaths::preferenceFile();
-    EXPECT_EQ(notices.said,
-              QStringList{QStringLiteral("初期設定ファイルは、起動の後にほかから書き換えられていました。 / "
-                                         "書き換えられたファイルを「%1.other」として残し、この起動での初期設定を保存しました。")
-                              .arg(path)});
+    EXPECT_TRUE(notices.said.isEmpty()) << notices.said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(barShows(*w), QStringLiteral("初期設定ファイルは、起動の後にほかから書き換えられていました。\n"
+                                           "書き換えられたファイルを「%1.other」として残し、この起動での初期設定を保存しました。")
+                                .arg(path));
     EXPECT_EQ(TestFiles::bytesOf(path + QStringLiteral(".other")), other);
+    // Its "×" closes it, and takes no focus.
+    QToolButton* close = noticeBar(*w)->findChild<QToolButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->focusPolicy(), Qt::NoFocus);
+    close->click();
+    ASSERT_TRUE(Waiting::until([&] { return barShows(*w).isEmpty(); }));
     EXPECT_TRUE(noticesOf([&] { w->close(); }).isEmpty());
 }
 
