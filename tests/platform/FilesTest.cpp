@@ -44,6 +44,46 @@ TEST(Folders, LieInTheUsersConfigurationAndDataFolders)
     EXPECT_EQ(Folders::child(QString(), QStringLiteral("pref")), QString());
 }
 
+// Each of the three folders follows its XDG variable only when that names an
+// absolute path: a relative one would move with the folder the program was
+// started from, and is ignored as an unset one is.
+TEST(Folders, FollowTheirXdgVariableOnlyWhenItIsAnAbsolutePath)
+{
+    const struct {
+        const char* variable;
+        QString (*folder)();
+        const char* fallback;
+    } folders[] = {
+        {"XDG_CONFIG_HOME", &Folders::preferencesFolder, "/.config"},
+        {"XDG_DATA_HOME", &Folders::applicationSupportFolder, "/.local/share"},
+        {"XDG_STATE_HOME", &Folders::stateFolder, "/.local/state"},
+    };
+    const QString elsewhere = TestEnv::home() + QStringLiteral("/elsewhere");
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.variable);
+        const QByteArray before = qgetenv(f.variable);
+        const QString fallback = TestEnv::home() + QLatin1String(f.fallback);
+        const struct {
+            QByteArray value;
+            QString expected;
+        } cases[] = {
+            {"relative/folder", fallback},
+            {"./folder", fallback},
+            {"../folder", fallback},
+            {"", fallback},
+            {QFile::encodeName(elsewhere) + "/./xdg/", elsewhere + QStringLiteral("/xdg")},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.value.toStdString());
+            qputenv(f.variable, c.value);
+            EXPECT_EQ(f.folder().toStdString(), c.expected.toStdString());
+        }
+        qunsetenv(f.variable);
+        EXPECT_EQ(f.folder().toStdString(), fallback.toStdString());
+        qputenv(f.variable, before);
+    }
+}
+
 // A name is taken by anything that holds it, a link that leads nowhere too:
 // such a name is neither written through nor handed out as a free one.
 TEST_F(FilesTest, SomethingIsAtANameWhateverHoldsIt)
