@@ -253,13 +253,18 @@ TEST_F(AppPrefTest, TheStartClearsWhatKilledWritesLeftInTheProgramsFolders)
         const struct timeval times[2] = {{now - age, 0}, {now - age, 0}};
         ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
     };
-    QStringList old, young;
+    QStringList old, kept;
     for (const QString& folder : {Folders::settingsFolder(), Folders::datasetsFolder(), Folders::recoveryFolder()}) {
         ASSERT_TRUE(Folders::createFolder(folder));
-        old << Folders::child(folder, QStringLiteral(".pref.k3J9qZ"));
-        young << Folders::child(folder, QStringLiteral(".pref.x7Yb2W"));
+        old << Folders::child(folder, QStringLiteral(".morvelin~tmp~k3J9qZ~pref"));
         plantAged(old.constLast(), 90);
-        plantAged(young.constLast(), 5);
+        kept << Folders::child(folder, QStringLiteral(".morvelin~tmp~x7Yb2W~pref"));
+        plantAged(kept.constLast(), 5);
+        // The user's own hidden files, named as another program names its temporaries.
+        for (const char* users : {".notes.config", ".backup.Xa9b3c"}) {
+            kept << Folders::child(folder, QLatin1String(users));
+            plantAged(kept.constLast(), 7200);
+        }
     }
     auto seen = MessageBoxDriver::answer(QStringLiteral("OK"), MessageBoxDriver::Action::Click,
                                          MessageBoxDriver::kUntilStopped);
@@ -267,7 +272,7 @@ TEST_F(AppPrefTest, TheStartClearsWhatKilledWritesLeftInTheProgramsFolders)
     seen->stopWaiting = true;
     for (const QString& path : old)
         EXPECT_FALSE(FileIO::somethingAt(path)) << qPrintable(path);
-    for (const QString& path : young)
+    for (const QString& path : kept)
         EXPECT_TRUE(FileIO::somethingAt(path)) << qPrintable(path);
     QDir(Folders::datasetsFolder()).removeRecursively();
     QDir(Folders::recoveryFolder()).removeRecursively();

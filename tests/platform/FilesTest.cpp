@@ -213,7 +213,7 @@ QStringList namesMadeIn(const QString& dir, const std::function<void()>& work)
 TEST_F(FilesTest, TheTemporaryOfAWriteIsHiddenAndGoneAfterIt)
 {
     const QString path = dir + QStringLiteral("/a dataset");
-    const QRegularExpression temporary(QStringLiteral("^\\.a dataset\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(QStringLiteral("^\\.morvelin~tmp~[A-Za-z0-9]{6}~a dataset$"));
     for (const FileIO::Access access : {FileIO::Access::Private, FileIO::Access::Shared}) {
         for (const bool replacing : {false, true}) {
             QFile::remove(path);
@@ -242,7 +242,8 @@ TEST_F(FilesTest, TheTemporaryOfAWriteIsHiddenAndGoneAfterIt)
         const QStringList names = namesMadeIn(dir, [&] { written = FileIO::writeWhole(at, "the design"); });
         EXPECT_TRUE(written);
         ASSERT_EQ(names.size(), 3) << names.join(u' ').toStdString();
-        EXPECT_TRUE(names[0].startsWith(QStringLiteral("+.") + longest.left(longest[0] == u'n' ? 247 : 82) + u'.'))
+        EXPECT_TRUE(names[0].startsWith(QStringLiteral("+.morvelin~tmp~"))
+                    && names[0].endsWith(u'~' + longest.left(longest[0] == u'n' ? 234 : 78)))
             << names[0].toStdString();
         EXPECT_EQ(TestFiles::bytesOf(at), QByteArray("the design"));
         EXPECT_TRUE(QFile::remove(at));
@@ -283,7 +284,7 @@ TEST_F(FilesTest, AWriteKilledHalfWayLeavesTheOldFileAndNothingAListingShows)
     // Where the file system has unnamed files nothing is left at all; where
     // it has none, the hidden temporary.
     for (const QString& name : entriesOf(dir))
-        EXPECT_TRUE(name == QStringLiteral("a dataset") || name.startsWith(QStringLiteral(".a dataset.")))
+        EXPECT_TRUE(name == QStringLiteral("a dataset") || name.startsWith(QStringLiteral(".morvelin~tmp~")))
             << name.toStdString();
     QStringList visible;
     for (const Folders::Item& item : Folders::items(dir)) {
