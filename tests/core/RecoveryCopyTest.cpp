@@ -230,15 +230,15 @@ TEST_F(RecoveryKeeperTest, LeftCopiesComeUnreadableFirstThenNewestFirst)
         return found;
     };
     ASSERT_EQ(lone().size(), 1);
-    TestFiles::plant(Folders::child(folder(), QStringLiteral("damaged-by-a-crash.unsaved")), "recovery:1 garbage");
-    TestFiles::plant(Folders::child(folder(), QStringLiteral("from-a-newer-program.unsaved")),
+    TestFiles::plant(Folders::child(folder(), QStringLiteral(".morvelin~damaged-by-a-crash.unsaved")), "recovery:1 garbage");
+    TestFiles::plant(Folders::child(folder(), QStringLiteral(".morvelin~from-a-newer-program.unsaved")),
                      QByteArray("\x0a" "recovery:2" "what a later program writes"));
     RecoveryKeeper next(folder());
     const std::vector<LeftCopy> left = next.claimLeftBehind();
     ASSERT_EQ(left.size(), 4u);
     EXPECT_FALSE(left[0].readable);
     EXPECT_FALSE(left[0].newer);
-    EXPECT_EQ(QFileInfo(left[0].file).fileName(), QStringLiteral("damaged-by-a-crash.unsaved"));
+    EXPECT_EQ(QFileInfo(left[0].file).fileName(), QStringLiteral(".morvelin~damaged-by-a-crash.unsaved"));
     EXPECT_FALSE(left[1].readable);
     EXPECT_TRUE(left[1].newer);
     EXPECT_EQ(left[2].content.path, QStringLiteral("/d/新"));
@@ -280,12 +280,12 @@ TEST_F(RecoveryKeeperTest, ALeftCopyIsTakenOverRemovedOrKeptAside)
     // as every file the program keeps aside.
     for (const char* expected : {".damaged", ".damaged.2", ".damaged.3"}) {
         SCOPED_TRACE(expected);
-        const QString file = Folders::child(folder(), QStringLiteral("x.unsaved"));
+        const QString file = Folders::child(folder(), QStringLiteral(".morvelin~x.unsaved"));
         TestFiles::plant(file, "not a copy");
         left = run.claimLeftBehind();
         ASSERT_EQ(left.size(), 1u);
         const QString aside = run.keepAside(std::move(left[0]));
-        EXPECT_EQ(aside, Folders::child(folder(), QStringLiteral("x") + QLatin1String(expected)));
+        EXPECT_EQ(aside, Folders::child(folder(), QStringLiteral(".morvelin~x") + QLatin1String(expected)));
         EXPECT_EQ(TestFiles::bytesOf(aside), QByteArray("not a copy"));
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_TRUE(run.claimLeftBehind().empty());
@@ -461,7 +461,7 @@ TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
     for (const auto& t : tags)
         EXPECT_EQ(RecoveryCopy::isNewerFormat(tagged(t.tag)), t.newer) << t.tag;
 
-    const QString later = Folders::child(folder(), QStringLiteral("later.unsaved"));
+    const QString later = Folders::child(folder(), QStringLiteral(".morvelin~later.unsaved"));
     const QByteArray bytes = tagged("recovery:2");
     ASSERT_TRUE(Folders::createFolder(folder()));
     TestFiles::plant(later, bytes);
@@ -473,7 +473,7 @@ TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
         EXPECT_FALSE(left[0].readable);
     }
     EXPECT_EQ(TestFiles::bytesOf(later), bytes);
-    EXPECT_EQ(names().filter(QStringLiteral(".unsaved")), QStringList{QStringLiteral("later.unsaved")});
+    EXPECT_EQ(names().filter(QStringLiteral(".unsaved")), QStringList{QStringLiteral(".morvelin~later.unsaved")});
     EXPECT_TRUE(run.claimLeftBehind().empty()) << "told once a run";
     RecoveryKeeper next(folder());
     EXPECT_EQ(next.claimLeftBehind().size(), 1u);

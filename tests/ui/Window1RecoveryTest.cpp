@@ -46,7 +46,7 @@ const QString kAsked = QStringLiteral("前回の終了時に保存されてい�
 // The copies in the recovery folder, by name.
 QStringList copies()
 {
-    return QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Files, QDir::Name);
+    return QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 RecoveryCopy::Content theCopy()
@@ -438,7 +438,7 @@ TEST_F(Recovery, AnotherRunEndedBySIGTERMLeavesItsEditsToo)
 
 TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
 {
-    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral("cut-short.unsaved"));
+    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
     ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
     const QByteArray whole = [] {
         Dataset d;
@@ -450,7 +450,7 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
     auto w = openWindow();
     Notices boxes;
     w->OfferRecovery();
-    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral("cut-short.damaged"));
+    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.damaged"));
     EXPECT_EQ(boxes.said, QStringList{QStringLiteral("前回の終了時に保存されていなかった変更を読めません。 / ")
                                       + QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。消さずに「%2」として残しました。")
                                             .arg(damaged, aside)});
@@ -694,7 +694,7 @@ TEST_F(Recovery, ACopyThatCannotBeRemovedIsToldOnceAndRemovedAtTheNextSaveOrAtQu
     };
     QString copy;
     const auto unblock = [&](const QByteArray& kept) {
-        const QStringList blocked = QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Dirs);
+        const QStringList blocked = QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Dirs | QDir::Hidden);
         ASSERT_EQ(blocked.size(), 1);
         copy = Folders::child(Folders::recoveryFolder(), blocked[0]);
         ASSERT_TRUE(QDir(copy).removeRecursively());
@@ -736,7 +736,7 @@ TEST_F(Recovery, ACopyALaterProgramLeftIsToldAndLeftAsItIs)
 {
     QByteArray before;
     springWithEditsLeft(before);
-    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral("later.unsaved"));
+    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~later.unsaved"));
     const QByteArray bytes = char(10) + QByteArray("recovery:2") + QByteArray("as a later program writes it");
     TestFiles::plant(later, bytes);
 
@@ -751,7 +751,7 @@ TEST_F(Recovery, ACopyALaterProgramLeftIsToldAndLeftAsItIs)
     EXPECT_TRUE(boxes.said[1].startsWith(kAsked)) << boxes.said[1].toStdString();
     EXPECT_EQ(sizeOf(*w), 2);
     EXPECT_EQ(TestFiles::bytesOf(later), bytes);
-    EXPECT_TRUE(QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.damaged*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.damaged*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Recovery, ADiskThatTakesNoLocksIsToldOnceAndItsCopiesStillServe)
