@@ -134,6 +134,21 @@ bool decode(const QByteArray& bytes, Content& out)
     return true;
 }
 
+bool isSaved(const Content& content, const std::array<int32_t, 51>& pref)
+{
+    QByteArray now;
+    if (content.path.isEmpty() || FileIO::readWhole(content.path, now) != FileIO::ReadResult::Read)
+        return false;
+    if (now == content.dataset)
+        return true;
+    // The picture is compared by the path the design names, not loaded.
+    const auto noPicture = [](const QString&) { return QImage(); };
+    Dataset saved;
+    Dataset copy;
+    return DatasetFile::decode(now, saved, pref, noPicture) && DatasetFile::decode(content.dataset, copy, pref, noPicture)
+        && DatasetFile::encode(saved) == DatasetFile::encode(copy);
+}
+
 bool isNewerFormat(const QByteArray& head)
 {
     BinaryReader in(head);

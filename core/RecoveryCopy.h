@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
+#include <cstdint>
+
 #include <vector>
 
 // What a run keeps of a design's unsaved edits, so that a run that ends
@@ -36,6 +39,14 @@ QByteArray encode(const Content& content);
 // False when the bytes are no whole copy (damaged, cut short, of another
 // format, or a design that is no whole dataset); `out` is then unchanged.
 bool decode(const QByteArray& bytes, Content& out);
+// True when the dataset's file holds the copy's design now: its edits were
+// saved after all (the copy could not be removed at the save), and there is
+// nothing to offer. The file is read through the bounded reader; both
+// designs are compared as the program reads them (`pref` gives what an
+// older layout lacks), so bytes that do not make the design (a file of an
+// older layout, bytes after the layout) do not count. False for a design
+// never saved, and for a file that is missing or cannot be read.
+bool isSaved(const Content& content, const std::array<int32_t, 51>& pref);
 // True when `head`, the first bytes of a file, begins with the tag of a
 // later format than this program reads: a copy a newer program wrote,
 // which only that program can offer.

@@ -166,6 +166,12 @@ void Window1::OfferRecovery()
                                                         : QStringLiteral("消さずに「%1」として残しました。").arg(kept)));
             continue;
         }
+        // Its edits were saved after all: the copy could not be removed at
+        // the save. Nothing to offer; it goes once it can.
+        if (RecoveryCopy::isSaved(copy.content, Globals::gPref)) {
+            m_recovery->discard(std::move(copy));
+            continue;
+        }
         const RecoveryCopy::Content& content = copy.content;
         const QString what = content.path.isEmpty()
                                  ? QStringLiteral("まだ保存していない新しいデータセット")

@@ -88,6 +88,50 @@ TEST(RecoveryCopy, ACopyReadsBackAsItWasWritten)
     }
 }
 
+// A copy whose design its dataset file holds now is of edits that were saved.
+// The design counts, not incidental bytes of the file.
+TEST(RecoveryCopy, ACopyIsSavedWhenItsFileHoldsItsDesign)
+{
+    QTemporaryDir dir{TestEnv::home() + QStringLiteral("/saved.XXXXXX")};
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("春"));
+    const auto withPicture = [](const QString& picture) {
+        Dataset d;
+        DatasetDefaults::initDataset(d, {}, QDate(2027, 4, 1));
+        d.setValue(QStringLiteral("size"), 1);
+        d.setValue(QStringLiteral("pictPath"), picture);
+        return DatasetFile::encode(d);
+    };
+    const struct {
+        const char* what;
+        QByteArray onDisk; // empty: no file
+        bool saved;
+    } cases[] = {
+        {"the very bytes", aDataset(1), true},
+        {"bytes after the layout", aDataset(1) + QByteArray("\0\0 trailing", 11), true},
+        {"another design", aDataset(2), false},
+        {"no file", QByteArray(), false},
+        {"no dataset", QByteArray("ver:3 cut"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        if (!c.onDisk.isEmpty())
+            TestFiles::plant(file, c.onDisk);
+        EXPECT_EQ(RecoveryCopy::isSaved(aCopy(file, 1, kWhen), {}), c.saved);
+    }
+    // A design never saved has no file to hold it.
+    TestFiles::plant(file, aDataset(1));
+    EXPECT_FALSE(RecoveryCopy::isSaved(aCopy(QString(), 1, kWhen), {}));
+    // The picture is told by its path, whether it can be read or not.
+    TestFiles::plant(file, withPicture(dir.filePath(QStringLiteral("missing.png"))));
+    RecoveryCopy::Content copy = aCopy(file, 1, kWhen);
+    copy.dataset = withPicture(dir.filePath(QStringLiteral("missing.png")));
+    EXPECT_TRUE(RecoveryCopy::isSaved(copy, {}));
+    copy.dataset = withPicture(dir.filePath(QStringLiteral("other.png")));
+    EXPECT_FALSE(RecoveryCopy::isSaved(copy, {}));
+}
+
 TEST(RecoveryCopy, AnythingButAWholeCopyIsRefusedAndChangesNothing)
 {
     const RecoveryCopy::Content good = aCopy(QStringLiteral("/d/春"), 1, kWhen);

@@ -436,6 +436,33 @@ TEST_F(Recovery, AnotherRunEndedBySIGTERMLeavesItsEditsToo)
     EXPECT_EQ(sizeOf(*next), 1);
 }
 
+// A copy whose edits were saved after all (the state folder was read-only at
+// the save and the quit, so it could not be removed) is not offered: it goes
+// quietly. A copy of other edits of the same file is still offered.
+TEST_F(Recovery, ACopyOfEditsSavedSinceIsNotOfferedAndGoes)
+{
+    QByteArray before;
+    const QString path = plantDataset(QStringLiteral("a"), 0, &before);
+    leaveCopy(path, before, 2);
+    plantDataset(QStringLiteral("a"), 2);
+    ASSERT_EQ(copies().size(), 1);
+    {
+        auto w = openWindow();
+        Notices boxes;
+        w->OfferRecovery();
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(u'\n').toStdString();
+        EXPECT_FALSE(w->pWork.hasEdits());
+    }
+    EXPECT_TRUE(copies().isEmpty());
+
+    leaveCopy(path, before, 3);
+    auto w = openWindow();
+    Notices boxes(QStringLiteral("破棄"));
+    w->OfferRecovery();
+    EXPECT_EQ(boxes.said.size(), 1);
+    EXPECT_TRUE(boxes.said.value(0).startsWith(kAsked)) << boxes.said.value(0).toStdString();
+}
+
 TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
 {
     const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
