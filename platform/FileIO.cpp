@@ -316,12 +316,17 @@ QString reasonText(int error)
     }
 }
 
-OpenResult openForReading(QFile& file)
+OpenResult openForReading(QFile& file, int* error)
 {
     const QFileInfo info(file.fileName());
     if (!somethingAt(info.filePath()))
         return OpenResult::Missing;
-    if (!info.isFile() || !openRegular(info.filePath(), file))
+    if (!info.isFile()) {
+        if (error)
+            *error = kNotARegularFile;
+        return OpenResult::CannotOpen;
+    }
+    if (!openRegular(info.filePath(), file, error))
         return OpenResult::CannotOpen;
     return OpenResult::Opened;
 }

@@ -59,7 +59,9 @@ enum class OpenResult { Opened, Missing, CannotOpen };
 // Opens the file (its name already set) for reading. A missing file is told
 // apart from one that is there but cannot be read; only a regular file is
 // opened, and the opening never waits (a FIFO in its place is CannotOpen).
-OpenResult openForReading(QFile& file);
+// `error`, when given, receives why a CannotOpen could not be opened (an
+// errno value, or kNotARegularFile).
+OpenResult openForReading(QFile& file, int* error = nullptr);
 
 // The largest settings or dataset file any real use produces, with room to
 // spare; a larger one is taken as damaged rather than read into memory.

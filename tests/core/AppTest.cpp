@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -107,22 +108,37 @@ TEST_F(AppPrefTest, SavedPreferencesComeBackAtTheNextStart)
     EXPECT_EQ(Globals::gPrefS[4], QStringLiteral("PNGf:png"));
 }
 
+// The notice names the file and says what is wrong with it.
 TEST_F(AppPrefTest, DamagedFileIsAnnouncedAndTheDefaultsStay)
 {
-    ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
-    QFile file(ProgramPaths::preferenceFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x05pref2\0\0\0\x33\0\0", 12));
-    file.close();
-
-    start();
-    auto seen = MessageBoxDriver::answer(QStringLiteral("OK"));
-    app.LoadPref();
-    ASSERT_TRUE(seen->shown);
-    EXPECT_EQ(seen->text, QStringLiteral("初期設定ファイルを読み込めません。"));
-    EXPECT_EQ(seen->informativeText, QStringLiteral("デフォルトの設定で起動します。"));
-    EXPECT_EQ(Globals::gPref[0], 50);
-    EXPECT_EQ(Globals::gPref[40], 900);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why; // names the file as %1
+    } cases[] = {
+        {"cut short", [] { TestFiles::plant(ProgramPaths::preferenceFile(), QByteArray("\x05pref2\0\0\0\x33\0\0", 12)); },
+         "「%1」は壊れているか、初期設定ファイルではありません。"},
+        {"larger than any preference file",
+         [] { TestFiles::plant(ProgramPaths::preferenceFile(), QByteArray(FileIO::kMaxSettingsFileBytes + 1, 'x')); },
+         "「%1」は初期設定ファイルにしては大きすぎます。"},
+        {"a folder in its place", [] { ASSERT_TRUE(Folders::createFolder(ProgramPaths::preferenceFile())); },
+         "「%1」はファイルではありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+        ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
+        c.make();
+        start();
+        auto seen = MessageBoxDriver::answer(QStringLiteral("OK"));
+        app.LoadPref();
+        ASSERT_TRUE(seen->shown);
+        EXPECT_EQ(seen->text, QStringLiteral("初期設定ファイルを読み込めません。"));
+        EXPECT_EQ(seen->informativeText, QString::fromUtf8(c.why).arg(ProgramPaths::preferenceFile())
+                                             + QStringLiteral("\nデフォルトの設定で起動します。"));
+        EXPECT_EQ(Globals::gPref[0], 50);
+        EXPECT_EQ(Globals::gPref[40], 900);
+    }
 }
 
 TEST_F(AppPrefTest, UnwritableFileAtQuitIsReported)

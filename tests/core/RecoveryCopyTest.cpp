@@ -689,7 +689,7 @@ TEST_F(RecoveryKeeperTest, CopiesInAFolderNothingCanBeWrittenToAreOfferedAndRemo
             if (left.size() == 2) {
                 int error = 0;
                 check(!keeper.discard(std::move(left[1]), &error) && error == EACCES, "removal refused");
-                check(keeper.keepAside(std::move(left[0])).isEmpty(), "renaming refused");
+                check(keeper.keepAside(std::move(left[0]), &error).isEmpty() && error == EACCES, "renaming refused");
             }
         }
         check(keeper.claimLeftBehind().empty(), "not given again in this run");

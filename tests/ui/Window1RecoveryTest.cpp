@@ -488,6 +488,29 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
     EXPECT_TRUE(later.said.isEmpty());
 }
 
+// A damaged copy that cannot be set aside stays where it is, and the notice
+// says why: here every name it could be given is taken.
+TEST_F(Recovery, ADamagedCopyThatCannotBeSetAsideIsToldWhy)
+{
+    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
+    ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
+    TestFiles::plant(damaged, QByteArray("\x0a" "recovery:1" "cut sh"));
+    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.damaged"));
+    TestFiles::plant(aside, "an earlier one");
+    for (int n = 2; n < 1000; ++n)
+        TestFiles::plant(aside + QStringLiteral(".%1").arg(n), "an earlier one");
+
+    auto w = openWindow();
+    Notices boxes;
+    w->OfferRecovery();
+    EXPECT_EQ(boxes.said, QStringList{QStringLiteral("前回の終了時に保存されていなかった変更を読めません。 / ")
+                                      + QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。消さずにそのまま残しています。\n"
+                                                       "別の名前を付けようとしましたが、使える名前がありません。")
+                                            .arg(damaged)});
+    EXPECT_TRUE(FileIO::somethingAt(damaged));
+    clearRecovery();
+}
+
 TEST_F(Recovery, ASaveAfterARestoreGoesThroughTheUsualRules)
 {
     enum class Since { Unchanged, Removed, WrittenElsewhere };
