@@ -46,16 +46,17 @@ bool isEarlierId(const QString& id)
     return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == id;
 }
 
-// The id of the copy or lock file named `name` (ending in `suffix`), and the
-// name of its partner (the lock or the copy); empty when the file is none of
-// the program's.
+// The id of the copy or lock file named `name` (ending in `suffix`), and
+// whether an earlier version named it; an empty id when the file is none of
+// the program's copies or locks. A write's temporary ends in the name of
+// the file it stands in for, a copy's too, and is no copy.
 struct Named {
     QString id;
     bool earlier = false;
 };
 Named namedAs(const QString& name, const QString& suffix)
 {
-    if (!name.endsWith(suffix))
+    if (!name.endsWith(suffix) || OwnNames::isTemporary(QFile::encodeName(name)))
         return {};
     const QString own = OwnNames::what(name);
     if (!own.isEmpty())

@@ -611,6 +611,9 @@ TEST_F(RecoveryKeeperTest, TheUsersFilesInTheFolderAreNeverTakenForCopiesOrLocks
     TestFiles::plant(Folders::child(folder(), earlierDamaged + QStringLiteral(".unsaved")),
                      QByteArray("\x0a" "recovery:1" "cut sh"));
     TestFiles::plant(Folders::child(folder(), earlierLone + QStringLiteral(".lock")), QByteArray());
+    // What a write of a copy cut short between its link and its rename left.
+    const QString cutShort = QStringLiteral(".morvelin~tmp~Ab3xYz~.morvelin~") + earlier + QStringLiteral(".unsaved");
+    TestFiles::plant(Folders::child(folder(), cutShort), RecoveryCopy::encode(aCopy(QStringLiteral("/d/中"), 1, kWhen)));
     {
         RecoveryKeeper run(folder());
         std::vector<LeftCopy> left = run.claimLeftBehind();
@@ -637,7 +640,7 @@ TEST_F(RecoveryKeeperTest, TheUsersFilesInTheFolderAreNeverTakenForCopiesOrLocks
         EXPECT_TRUE(FileIO::somethingAt(another.file().chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock")));
         EXPECT_TRUE(another.drop());
     }
-    QStringList expected{QStringLiteral(".morvelin~") + earlierDamaged + QStringLiteral(".damaged")};
+    QStringList expected{QStringLiteral(".morvelin~") + earlierDamaged + QStringLiteral(".damaged"), cutShort};
     for (const auto& u : users) {
         EXPECT_EQ(TestFiles::bytesOf(Folders::child(folder(), u.name)), u.bytes) << u.name.toStdString();
         expected << u.name;
