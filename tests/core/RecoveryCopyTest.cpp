@@ -518,10 +518,12 @@ TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
         EXPECT_FALSE(left[0].readable);
     }
     EXPECT_EQ(TestFiles::bytesOf(later), bytes);
-    EXPECT_EQ(names().filter(QStringLiteral(".unsaved")), QStringList{QStringLiteral(".morvelin~later.unsaved")});
+    // Not even a lock file is made beside it.
+    EXPECT_EQ(names(), QStringList{QStringLiteral(".morvelin~later.unsaved")});
     EXPECT_TRUE(run.claimLeftBehind().empty()) << "told once a run";
     RecoveryKeeper next(folder());
     EXPECT_EQ(next.claimLeftBehind().size(), 1u);
+    EXPECT_EQ(names(), QStringList{QStringLiteral(".morvelin~later.unsaved")});
 }
 
 TEST_F(RecoveryKeeperTest, ARunOnAFileSystemThatTakesNoLocksStillKeepsAndFindsCopies)

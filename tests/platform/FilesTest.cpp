@@ -182,34 +182,6 @@ QStringList entriesOf(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The names that appear in and leave the folder while `work` runs, in order:
-// "+name" made (created or linked), "<name" renamed away, ">name" renamed in.
-QStringList namesMadeIn(const QString& dir, const std::function<void()>& work)
-{
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0 || ::inotify_add_watch(fd, QFile::encodeName(dir).constData(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return {QStringLiteral("<no inotify>")};
-    }
-    work();
-    QStringList names;
-    alignas(struct inotify_event) char buffer[64 * 1024];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-        for (ssize_t at = 0; at < n;) {
-            struct inotify_event event {};
-            std::memcpy(&event, buffer + at, sizeof event);
-            const char* raw = buffer + at + sizeof event;
-            const QString name = QFile::decodeName(QByteArray(raw, qstrnlen(raw, event.len)));
-            names << (event.mask & IN_CREATE ? u'+' : event.mask & IN_MOVED_FROM ? u'<' : u'>') + name;
-            at += ssize_t(sizeof event + event.len);
-        }
-    }
-    ::close(fd);
-    return names;
-}
-
 TEST_F(FilesTest, TheTemporaryOfAWriteIsHiddenAndGoneAfterIt)
 {
     const QString path = dir + QStringLiteral("/a dataset");
@@ -220,7 +192,7 @@ TEST_F(FilesTest, TheTemporaryOfAWriteIsHiddenAndGoneAfterIt)
             if (replacing)
                 TestFiles::plant(path, "the old design");
             bool written = false;
-            const QStringList names = namesMadeIn(dir, [&] { written = FileIO::writeWhole(path, "the design", access); });
+            const QStringList names = TestFiles::namesMadeIn(dir, [&] { written = FileIO::writeWhole(path, "the design", access); });
             ASSERT_TRUE(written);
             // The one name besides the file's own is hidden, and is the one renamed over the file.
             ASSERT_EQ(names.size(), 3) << names.join(u' ').toStdString();
@@ -239,7 +211,7 @@ TEST_F(FilesTest, TheTemporaryOfAWriteIsHiddenAndGoneAfterIt)
         ASSERT_EQ(QFile::encodeName(longest).size(), 255);
         const QString at = dir + u'/' + longest;
         bool written = false;
-        const QStringList names = namesMadeIn(dir, [&] { written = FileIO::writeWhole(at, "the design"); });
+        const QStringList names = TestFiles::namesMadeIn(dir, [&] { written = FileIO::writeWhole(at, "the design"); });
         EXPECT_TRUE(written);
         ASSERT_EQ(names.size(), 3) << names.join(u' ').toStdString();
         EXPECT_TRUE(names[0].startsWith(QStringLiteral("+.morvelin~tmp~"))
