@@ -7,6 +7,7 @@
 #include "core/PrefDlgValues.h"
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
+#include "core/SettingsPlace.h"
 #include "core/SettingsQuit.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
@@ -124,7 +125,9 @@ void App::LoadPref()
     case Preferences::LoadResult::CannotOpen:
     case Preferences::LoadResult::Damaged:
         Globals::gCautionDlg1(QStringLiteral("初期設定ファイルを読み込めません。"),
-                              QStringLiteral("デフォルトの設定で起動します。"));
+                              SettingsFiles::whyNotTaken(ProgramPaths::preferenceFile(), m_prefAtStart.read,
+                                                         QStringLiteral("初期設定ファイル"))
+                                  + QStringLiteral("\nデフォルトの設定で起動します。"));
         break;
     case Preferences::LoadResult::Loaded:
     case Preferences::LoadResult::FolderCreated:
@@ -160,13 +163,15 @@ bool keepPageSetup() { return Globals::gConvIB(Globals::gPref[PrefIndex::kKeepPa
 void pageSetupFileMissing()
 {
     Globals::gCautionDlg1(QStringLiteral("用紙設定ファイルがみつかりません。"),
-                          QStringLiteral("再度、用紙設定を行って下さい。"));
+                          QStringLiteral("「%1」がありません。\n再度、用紙設定を行って下さい。")
+                              .arg(QDir::toNativeSeparators(ProgramPaths::pageSetupFile())));
 }
 
-void pageSetupFileUnreadable()
+// `why` names the file and says what is wrong with it.
+void pageSetupFileUnreadable(const QString& why)
 {
     Globals::gCautionDlg1(QStringLiteral("用紙設定ファイルを読み込めません。"),
-                          QStringLiteral("再度、用紙設定を行って下さい。"));
+                          why + QStringLiteral("\n再度、用紙設定を行って下さい。"));
 }
 } // namespace
 
@@ -212,7 +217,8 @@ void App::LoadPrintSetup()
         pageSetupFileMissing();
         return;
     case PageSetupFile::LoadResult::Unreadable:
-        pageSetupFileUnreadable();
+        pageSetupFileUnreadable(SettingsFiles::whyNotTaken(ProgramPaths::pageSetupFile(), m_pageSetupAtStart.read,
+                                                           QStringLiteral("用紙設定ファイル")));
         return;
     case PageSetupFile::LoadResult::Loaded:
         break;
@@ -225,7 +231,8 @@ void App::LoadPrintSetup()
         return;
     }
     if (!ps->SetSetupString(text)) {
-        pageSetupFileUnreadable();
+        pageSetupFileUnreadable(SettingsFiles::whyNotTaken(ProgramPaths::pageSetupFile(), m_pageSetupAtStart.read,
+                                                           QStringLiteral("用紙設定ファイル")));
         return;
     }
     PrintSetupParam(*ps);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cerrno>
+
 namespace {
 // Qt refuses pictures over 128 MB of pixels, a 36-megapixel photo among them.
 // Any picture Qt can decode is the user's to choose, so the limit is lifted
@@ -38,12 +40,18 @@ QSize reduced(const QSize& size)
 }
 } // namespace
 
-bool DatasetPicture::load(const QString& path, QImage& out)
+bool DatasetPicture::load(const QString& path, QImage& out, int* error)
 {
     out = QImage();
     QFile file(path);
-    if (path.isEmpty() || FileIO::openForReading(file) != FileIO::OpenResult::Opened)
+    int why = ENOENT;
+    if (path.isEmpty() || FileIO::openForReading(file, &why) != FileIO::OpenResult::Opened) {
+        if (error)
+            *error = why;
         return false;
+    }
+    if (error)
+        *error = 0;
     QImageReader reader(&file);
     // A file named .png that holds text must be refused, and a picture with a
     // misleading suffix still read.
@@ -76,10 +84,10 @@ QImage DatasetPicture::loadStored(const QString& path)
     return image;
 }
 
-bool DatasetPicture::choose(Dataset& dataset, const QString& path)
+bool DatasetPicture::choose(Dataset& dataset, const QString& path, int* error)
 {
     QImage image;
-    if (!load(path, image))
+    if (!load(path, image, error))
         return false;
     dataset.setPict(image);
     dataset.setValue(DatasetKey::pictPath, QFileInfo(path).absoluteFilePath());

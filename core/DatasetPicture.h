@@ -18,7 +18,9 @@ inline constexpr int kMaxSide = 2400;
 // whatever its size; a picture with a side over kMaxSide is reduced once,
 // here, smoothly and keeping its proportions. False with a null `out` when
 // the file is missing, no regular file or holds no readable picture.
-bool load(const QString& path, QImage& out);
+// `error`, when given, then receives why the file could not be opened (an
+// errno value, FileIO::kNotARegularFile), or 0 when it holds no picture.
+bool load(const QString& path, QImage& out, int* error = nullptr);
 
 // The picture a stored path names: null when the path is empty, not absolute,
 // names no file or no readable picture.
@@ -26,8 +28,8 @@ QImage loadStored(const QString& path);
 
 // Makes the picture file at `path` the dataset's background: "pict" and
 // "pictPath" (the absolute path) are set together. A file that is no picture
-// is refused: false, and the dataset is left as it was.
-bool choose(Dataset& dataset, const QString& path);
+// is refused: false, and the dataset is left as it was; `error` as load gives it.
+bool choose(Dataset& dataset, const QString& path, int* error = nullptr);
 
 // Switches the background off: no picture, empty "pictPath".
 void clear(Dataset& dataset);

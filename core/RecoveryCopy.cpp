@@ -4,6 +4,7 @@
 #include "core/KeptNames.h"
 #include "platform/BinaryStream.h"
 #include "platform/Folders.h"
+#include "platform/OwnNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace {
@@ -26,8 +29,43 @@ const QByteArray kTag = kTagHead + QByteArray::number(kFormat);
 const QString kCopySuffix = QStringLiteral(".unsaved");
 const QString kLockSuffix = QStringLiteral(".lock");
 
-QString copyFile(const QString& folder, const QString& id) { return Folders::child(folder, id + kCopySuffix); }
-QString lockFile(const QString& folder, const QString& id) { return Folders::child(folder, id + kLockSuffix); }
+// This version's copies and locks carry the program's own names
+// (OwnNames), which no dataset has: the state folder may be the datasets
+// folder itself (XDG_STATE_HOME set to XDG_DATA_HOME), and a dataset named
+// "年賀.lock" or "旅行.unsaved" is the user's, not a copy.
+QString copyName(const QString& id) { return OwnNames::own(id + kCopySuffix); }
+QString lockName(const QString& id) { return OwnNames::own(id + kLockSuffix); }
+
+// An earlier version named a run's copy "<id>.unsaved" and its lock
+// "<id>.lock", the id a UUID as QUuid writes it without braces: its copies
+// are still offered, but only such names count, and a copy only when it
+// begins with a copy's tag.
+bool isEarlierId(const QString& id)
+{
+    const QUuid uuid = QUuid::fromString(id);
+    return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == id;
+}
+
+// The id of the copy or lock file named `name` (ending in `suffix`), and
+// whether an earlier version named it; an empty id when the file is none of
+// the program's copies or locks. A write's temporary ends in the name of
+// the file it stands in for, a copy's too, and is no copy.
+struct Named {
+    QString id;
+    bool earlier = false;
+};
+Named namedAs(const QString& name, const QString& suffix)
+{
+    if (!name.endsWith(suffix) || OwnNames::isTemporary(QFile::encodeName(name)))
+        return {};
+    const QString own = OwnNames::what(name);
+    if (!own.isEmpty())
+        return own.size() > suffix.size() ? Named{own.chopped(suffix.size()), false} : Named{};
+    const QString id = name.chopped(suffix.size());
+    return isEarlierId(id) ? Named{id, true} : Named{};
+}
+QString copyNameOf(const Named& named) { return named.earlier ? named.id + kCopySuffix : copyName(named.id); }
+QString lockNameOf(const Named& named) { return named.earlier ? named.id + kLockSuffix : lockName(named.id); }
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -38,11 +76,20 @@ QByteArray headOf(const QString& path)
     return FileIO::openForReading(file) == FileIO::OpenResult::Opened ? file.read(256) : QByteArray();
 }
 
-// A lock file whose copy has gone is no use to anyone: removed while it is
-// held, so that no run can be taking it for a copy at the same time.
-void clearLock(FileLock& lock, const QString& path)
+bool hasCopyTag(const QByteArray& head)
 {
-    if (lock.held() && lock.isAt(path))
+    BinaryReader in(head);
+    QByteArray tag;
+    return in.readPString(tag) && tag.startsWith(kTagHead);
+}
+
+// A lock file whose copy has gone is no use to anyone: removed while it is
+// held, so that no run can be taking it for a copy at the same time. Where
+// the file system takes no locks nobody can hold it, and it goes all the
+// same (`unheld`): else every run there would leave one behind.
+void clearLock(FileLock& lock, const QString& path, bool unheld = false)
+{
+    if ((lock.held() && lock.isAt(path)) || (unheld && !lock.held()))
         ::unlink(QFile::encodeName(path).constData());
     lock.release();
 }
@@ -88,6 +135,21 @@ bool decode(const QByteArray& bytes, Content& out)
     return true;
 }
 
+bool isSaved(const Content& content, const std::array<int32_t, 51>& pref)
+{
+    QByteArray now;
+    if (content.path.isEmpty() || FileIO::readWhole(content.path, now) != FileIO::ReadResult::Read)
+        return false;
+    if (now == content.dataset)
+        return true;
+    // The picture is compared by the path the design names, not loaded.
+    const auto noPicture = [](const QString&) { return QImage(); };
+    Dataset saved;
+    Dataset copy;
+    return DatasetFile::decode(now, saved, pref, noPicture) && DatasetFile::decode(content.dataset, copy, pref, noPicture)
+        && DatasetFile::encode(saved) == DatasetFile::encode(copy);
+}
+
 bool isNewerFormat(const QByteArray& head)
 {
     BinaryReader in(head);
@@ -116,11 +178,16 @@ RecoveryKeeper::RecoveryKeeper(const QString& folder)
 RecoveryKeeper::~RecoveryKeeper()
 {
     // A run whose edits were saved leaves nothing behind.
-    if (!m_hasCopy && !m_id.isEmpty())
-        clearLock(m_lock, lockFile(m_folder, m_id));
+    if (!m_hasCopy && !m_lockName.isEmpty())
+        clearLock(m_lock, lockPath(), m_locksRefused);
 }
 
-QString RecoveryKeeper::file() const { return m_id.isEmpty() ? QString() : copyFile(m_folder, m_id); }
+QString RecoveryKeeper::file() const
+{
+    return m_copyName.isEmpty() ? QString() : Folders::child(m_folder, m_copyName);
+}
+
+QString RecoveryKeeper::lockPath() const { return Folders::child(m_folder, m_lockName); }
 
 bool RecoveryKeeper::holdLock(QString* why)
 {
@@ -131,27 +198,32 @@ bool RecoveryKeeper::holdLock(QString* why)
             *why = Folders::whyUnmade(unmade);
         return false;
     }
-    if (!m_id.isEmpty() && m_lock.held() && m_lock.isAt(lockFile(m_folder, m_id)))
+    if (!m_lockName.isEmpty() && m_lock.held() && m_lock.isAt(lockPath()))
         return true;
     // The lock file comes before the copy's first write: no other run ever
     // sees this run's copy without it.
-    QString id = m_id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : m_id;
+    const auto newNames = [] {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        return std::pair(copyName(id), lockName(id));
+    };
+    auto [copy, lockOfCopy] = m_lockName.isEmpty() ? newNames() : std::pair(m_copyName, m_lockName);
     for (int tries = 0; tries < 3; ++tries) {
-        const QString lock = lockFile(m_folder, id);
+        const QString lock = Folders::child(m_folder, lockOfCopy);
         switch (m_lock.take(lock, true)) {
         case FileLock::Outcome::Refused:
             m_locksRefused = true;
             [[fallthrough]];
         case FileLock::Outcome::Taken:
-            if (id != m_id)
+            if (copy != m_copyName)
                 m_hasCopy = false;
-            m_id = id;
+            m_copyName = copy;
+            m_lockName = lockOfCopy;
             return true;
         case FileLock::Outcome::HeldElsewhere:
             // Another run holds the name: it took this run's copy for a left
             // one when its lock file had gone, or clears a lock file that
             // was just made. A name of its own then.
-            id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            std::tie(copy, lockOfCopy) = newNames();
             break;
         case FileLock::Outcome::NoFile:
         case FileLock::Outcome::CannotOpen:
@@ -197,17 +269,28 @@ std::vector<LeftCopy> RecoveryKeeper::claimLeftBehind()
     std::vector<LeftCopy> left;
     const QList<Folders::Item> items = Folders::items(m_folder);
     for (const Folders::Item& item : items) {
-        if (item.directory || !item.name.endsWith(kCopySuffix))
+        const Named named = item.directory ? Named{} : namedAs(item.name, kCopySuffix);
+        if (named.id.isEmpty() || item.name == m_copyName || m_passedOver.contains(item.name))
             continue;
-        const QString id = item.name.chopped(kCopySuffix.size());
-        if (id.isEmpty() || id == m_id || m_passedOver.contains(id))
+        const QByteArray head = headOf(item.path);
+        if (named.earlier && !hasCopyTag(head))
             continue;
         LeftCopy copy;
         copy.file = item.path;
-        copy.m_id = id;
+        copy.m_id = named.id;
+        copy.m_copyName = item.name;
+        copy.m_lockName = lockNameOf(named);
+        // Left where it is, untouched, for the program that wrote it: not
+        // even a lock file is made beside it.
+        if (RecoveryCopy::isNewerFormat(head)) {
+            copy.newer = true;
+            m_passedOver.insert(item.name);
+            left.push_back(std::move(copy));
+            continue;
+        }
         // Made when it is missing, so that no two runs take the copy at
         // once; where it cannot be made, or opened at all, nobody holds it.
-        const QString lock = lockFile(m_folder, id);
+        const QString lock = Folders::child(m_folder, copy.m_lockName);
         switch (copy.m_lock.take(lock, true)) {
         case FileLock::Outcome::HeldElsewhere:
             continue;
@@ -227,21 +310,23 @@ std::vector<LeftCopy> RecoveryKeeper::claimLeftBehind()
             continue;
         }
         copy.readable = read == FileIO::ReadResult::Read && RecoveryCopy::decode(bytes, copy.content);
-        if (!copy.readable && RecoveryCopy::isNewerFormat(headOf(item.path))) {
-            copy.newer = true;
-            m_passedOver.insert(id);
-        }
         left.push_back(std::move(copy));
     }
     // A run that ended without a copy left only its lock file.
     for (const Folders::Item& item : items) {
-        if (item.directory || !item.name.endsWith(kLockSuffix))
+        const Named named = item.directory ? Named{} : namedAs(item.name, kLockSuffix);
+        if (named.id.isEmpty() || item.name == m_lockName)
             continue;
-        const QString id = item.name.chopped(kLockSuffix.size());
+        const QString copy = Folders::child(m_folder, copyNameOf(named));
+        // An earlier version's lock files are empty: anything else is no lock file of a run.
+        if (FileIO::somethingAt(copy) || (named.earlier && QFileInfo(item.path).size() != 0))
+            continue;
         FileLock lock;
-        if (id != m_id && !FileIO::somethingAt(copyFile(m_folder, id))
-            && lock.take(item.path, false) == FileLock::Outcome::Taken && !FileIO::somethingAt(copyFile(m_folder, id)))
-            clearLock(lock, item.path);
+        const FileLock::Outcome taken = lock.take(item.path, false);
+        if (taken == FileLock::Outcome::Refused)
+            m_locksRefused = true;
+        if ((taken == FileLock::Outcome::Taken || taken == FileLock::Outcome::Refused) && !FileIO::somethingAt(copy))
+            clearLock(lock, item.path, taken == FileLock::Outcome::Refused);
     }
     const auto rank = [](const LeftCopy& c) { return c.readable ? 2 : c.newer ? 1 : 0; };
     std::stable_sort(left.begin(), left.end(), [&](const LeftCopy& a, const LeftCopy& b) {
@@ -255,10 +340,11 @@ std::vector<LeftCopy> RecoveryKeeper::claimLeftBehind()
 void RecoveryKeeper::adopt(LeftCopy&& left)
 {
     drop();
-    if (!m_id.isEmpty() && !m_hasCopy)
-        clearLock(m_lock, lockFile(m_folder, m_id));
+    if (!m_lockName.isEmpty() && !m_hasCopy)
+        clearLock(m_lock, lockPath(), m_locksRefused);
     m_lock = std::move(left.m_lock);
-    m_id = left.m_id;
+    m_copyName = left.m_copyName;
+    m_lockName = left.m_lockName;
     m_hasCopy = true;
     left = LeftCopy();
 }
@@ -267,24 +353,36 @@ bool RecoveryKeeper::discard(LeftCopy&& left, int* error)
 {
     LeftCopy gone = std::move(left);
     if (::unlink(QFile::encodeName(gone.file).constData()) == 0 || errno == ENOENT) {
-        clearLock(gone.m_lock, lockFile(m_folder, gone.m_id));
+        clearLock(gone.m_lock, Folders::child(m_folder, gone.m_lockName), m_locksRefused);
         return true;
     }
     if (error)
         *error = errno;
-    m_passedOver.insert(gone.m_id);
+    m_passedOver.insert(gone.m_copyName);
     return false;
 }
 
-QString RecoveryKeeper::keepAside(LeftCopy&& left)
+QString RecoveryKeeper::keepAside(LeftCopy&& left, int* error)
 {
     LeftCopy aside = std::move(left);
+    // Under the program's own name, whoever wrote the copy.
     const QString target =
-        SettingsFiles::keptName(aside.file.chopped(kCopySuffix.size()), SettingsFiles::kDamagedSuffix);
-    if (target.isEmpty() || !QFile::rename(aside.file, target)) {
-        m_passedOver.insert(aside.m_id);
+        SettingsFiles::keptName(Folders::child(m_folder, OwnNames::own(aside.m_id)), SettingsFiles::kDamagedSuffix);
+    int why = EEXIST;
+    if (!target.isEmpty()) {
+        const QByteArray from = QFile::encodeName(aside.file);
+        const QByteArray to = QFile::encodeName(target);
+        why = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        // A file system that cannot promise not to replace: the name was free a moment ago.
+        if (why == EINVAL && !FileIO::somethingAt(target))
+            why = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    }
+    if (why != 0) {
+        if (error)
+            *error = why;
+        m_passedOver.insert(aside.m_copyName);
         return QString();
     }
-    clearLock(aside.m_lock, lockFile(m_folder, aside.m_id));
+    clearLock(aside.m_lock, Folders::child(m_folder, aside.m_lockName), m_locksRefused);
     return target;
 }

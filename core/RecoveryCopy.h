@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
+#include <cstdint>
+
 #include <vector>
 
 // What a run keeps of a design's unsaved edits, so that a run that ends
@@ -36,6 +39,14 @@ QByteArray encode(const Content& content);
 // False when the bytes are no whole copy (damaged, cut short, of another
 // format, or a design that is no whole dataset); `out` is then unchanged.
 bool decode(const QByteArray& bytes, Content& out);
+// True when the dataset's file holds the copy's design now: its edits were
+// saved after all (the copy could not be removed at the save), and there is
+// nothing to offer. The file is read through the bounded reader; both
+// designs are compared as the program reads them (`pref` gives what an
+// older layout lacks), so bytes that do not make the design (a file of an
+// older layout, bytes after the layout) do not count. False for a design
+// never saved, and for a file that is missing or cannot be read.
+bool isSaved(const Content& content, const std::array<int32_t, 51>& pref);
 // True when `head`, the first bytes of a file, begins with the tag of a
 // later format than this program reads: a copy a newer program wrote,
 // which only that program can offer.
@@ -68,21 +79,31 @@ private:
     friend class RecoveryKeeper;
     LeftCopy();
     QString m_id;
+    // The copy's name and its lock file's, in the keeper's folder.
+    QString m_copyName;
+    QString m_lockName;
     // Empty when nobody could lock the copy: its lock file is missing and
     // cannot be made, or the file system takes no locks.
     FileLock m_lock;
 };
 
 // This run's copy, in `folder`, and the copies other runs left there. Beside
-// each copy ("<id>.unsaved") is its lock file ("<id>.lock"), made before the
-// copy's first write and never replaced (the copy is, at every write), whose
+// each copy (".morvelin~<id>.unsaved") is its lock file (".morvelin~<id>.lock"),
+// both named as the program names its own files (OwnNames), so that nothing
+// of the user's is ever taken for them, even where `folder` is the datasets
+// folder too. The copy's lock file is made before the copy's first write and
+// never replaced (the copy is, at every write), whose
 // kernel lock (FileLock) the run holds while it lives. The kernel lets go of
 // it when the run ends however it ends, so a copy whose lock nobody holds was
 // left by a run that has ended, whatever its lock file says, and a copy whose
 // run still lives is never offered, taken or removed by another. Telling
 // needs nothing written: in a read-only or full folder the copies are offered
 // all the same. On a file system that takes no locks the copies are still
-// written and offered, but a run's copy is not kept from the others.
+// written and offered, but a run's copy is not kept from the others; a lock
+// file is removed there once its copy has gone, as it is elsewhere.
+// The copies an earlier version left ("<uuid>.unsaved" beside "<uuid>.lock")
+// are offered too: only those whose name is such a UUID and whose bytes begin
+// with a copy's tag.
 class RecoveryKeeper {
 public:
     explicit RecoveryKeeper(const QString& folder);
@@ -108,9 +129,10 @@ public:
 
     // The copies left by runs that have ended: the damaged ones first, then
     // those of a later format, then the others, newest first. Each is held
-    // by this run from now on (those of a later format only until they are
-    // let go, and never given again in this run). Lock files that no copy
-    // goes with, left by runs that ended, are cleared when they can be.
+    // by this run from now on, but those of a later format, which are only
+    // told: no lock file is made beside them, and they are never given again
+    // in this run. Lock files that no copy goes with, left by runs that
+    // ended, are cleared when they can be.
     std::vector<LeftCopy> claimLeftBehind();
     // The copy becomes this run's own: the next keep writes over it, drop
     // removes it. A copy of this run's own that was there goes.
@@ -120,22 +142,25 @@ public:
     // this run.
     bool discard(LeftCopy&& left, int* error = nullptr);
     // Gives the copy a name no run takes a copy from, beside it
-    // (SettingsFiles::keptName with ".damaged"), and lets it go: it is
-    // neither offered again nor removed. The new path, or empty when it
-    // could not be renamed: it then stays under its name, and is not given
-    // again in this run.
-    QString keepAside(LeftCopy&& left);
+    // (SettingsFiles::keptName of ".morvelin~<id>" with ".damaged"), and lets
+    // it go: it is neither offered again nor removed. The new path, or empty
+    // when it could not be renamed (`error` then holds the errno value): it
+    // then stays under its name, and is not given again in this run.
+    QString keepAside(LeftCopy&& left, int* error = nullptr);
 
 private:
     // Makes the folder if it has gone and holds the run's lock in it.
     bool holdLock(QString* why);
+    QString lockPath() const;
 
     QString m_folder;
-    QString m_id;
+    // This run's copy and lock file, in m_folder; empty before the first keep.
+    QString m_copyName;
+    QString m_lockName;
     FileLock m_lock;
     bool m_hasCopy = false;
     bool m_locksRefused = false;
-    // Left copies this run let go of but could not remove or rename: not
-    // given again in this run.
+    // Left copies (by name) this run let go of but could not remove or
+    // rename: not given again in this run.
     QSet<QString> m_passedOver;
 };

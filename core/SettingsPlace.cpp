@@ -1,5 +1,7 @@
 #include "core/SettingsPlace.h"
 
+#include <QDir>
+
 namespace SettingsFiles {
 
 bool Place::sameAs(const Place& other) const
@@ -24,6 +26,19 @@ Place placeOf(FileIO::ReadResult read, const QByteArray& bytes, int error)
         break;
     }
     return place;
+}
+
+QString whyNotTaken(const QString& path, const Place& place, const QString& what)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (place.kind == Place::Kind::Unread && place.error == FileIO::kNotARegularFile)
+        return QStringLiteral("「%1」はファイルではありません。").arg(shown);
+    if (place.kind == Place::Kind::Unread && place.error != 0)
+        return QStringLiteral("「%1」を読み込めません。\n").arg(shown) + FileIO::reasonText(place.error);
+    // The bounded reader tells no error for a file past its bound.
+    if (place.kind == Place::Kind::Unread)
+        return QStringLiteral("「%1」は%2にしては大きすぎます。").arg(shown, what);
+    return QStringLiteral("「%1」は壊れているか、%2ではありません。").arg(shown, what);
 }
 
 Place look(const QString& path, qint64 maxBytes)

@@ -26,6 +26,12 @@ struct Place {
     bool sameAs(const Place& other) const;
 };
 
+// Why the settings file at `path`, whose place start-up found as `place`,
+// could not be taken, as sentences for the user that name the file: it could
+// not be read, and why; it is larger than any `what` (a kind of file,
+// "初期設定ファイル") is; or, read whole, it is damaged or no `what` at all.
+QString whyNotTaken(const QString& path, const Place& place, const QString& what);
+
 // The place at `path`, read through the bounded reader.
 Place look(const QString& path, qint64 maxBytes = FileIO::kMaxSettingsFileBytes);
 // What a read of the bounded reader saw.

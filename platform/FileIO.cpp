@@ -1,5 +1,7 @@
 #include "platform/FileIO.h"
 
+#include "platform/OwnNames.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -62,16 +64,14 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// How many letters or digits end a temporary's name, drawn at random.
-constexpr int kDrawnLetters = 6;
-
 // The file a whole-file write fills before it takes the target's place, in
 // the target's own folder so that the rename that ends the write cannot cross
 // file systems. Where the file system allows, it has no name at all while it
 // is written: a crash or a kill then leaves nothing. Only for the rename does
-// it get one, ".<name>.XXXXXX", hidden, as it is from the start where the
-// file system has no unnamed files; so no write cut short ever leaves a name
-// that a listing of the folder shows. Unless it is renamed over the target,
+// it get one, hidden and the program's own (OwnNames: ".morvelin~tmp~XXXXXX~<name>"),
+// as it is from the start where the file system has no unnamed files; so no
+// write cut short ever leaves a name that a listing of the folder shows, nor
+// one a file of the user's could have. Unless it is renamed over the target,
 // it is removed again.
 //
 // QSaveFile names its temporary "<name>.XXXXXX" and QTemporaryFile makes every
@@ -79,7 +79,8 @@ constexpr int kDrawnLetters = 6;
 class HiddenTemporary {
 public:
     HiddenTemporary(const QString& folder, const QString& name, mode_t mode)
-        : m_stem(QFile::encodeName(folder) + "/." + nameWithin(QFile::encodeName(name), NAME_MAX - 8) + '.')
+        : m_stem(QFile::encodeName(folder) + '/' + OwnNames::temporaryHead())
+        , m_tail('~' + nameWithin(QFile::encodeName(name), NAME_MAX - OwnNames::kTemporaryOverhead))
     {
         // The unnamed file is named through /proc, without which it could not be.
         if (::access("/proc/self/fd", X_OK) == 0) {
@@ -149,8 +150,9 @@ private:
         static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         for (int attempt = 0; attempt < 100; ++attempt) {
             QByteArray path = m_stem;
-            for (int i = 0; i < kDrawnLetters; ++i)
+            for (int i = 0; i < OwnNames::kDrawnLetters; ++i)
                 path += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+            path += m_tail;
             if (make(path)) {
                 m_path = path;
                 return true;
@@ -162,22 +164,10 @@ private:
     }
 
     QByteArray m_stem;
+    QByteArray m_tail;
     QByteArray m_path; // empty while the file has no name
     int m_fd = -1;
 };
-
-// The temporaries' name: "." and the target's name (one byte at least),
-// then "." and the six letters or digits giveName draws.
-bool isTemporaryName(const char* name)
-{
-    const size_t length = std::strlen(name);
-    constexpr size_t kDrawn = kDrawnLetters;
-    if (length < 1 + 1 + 1 + kDrawn || name[0] != '.' || name[length - kDrawn - 1] != '.')
-        return false;
-    return std::all_of(name + length - kDrawn, name + length, [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    });
-}
 
 } // namespace
 
@@ -197,7 +187,7 @@ int removeLeftTemporaries(const QString& folder)
     const time_t before = ::time(nullptr) - kAge;
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name))
+        if (!OwnNames::isTemporary(QByteArray(entry->d_name)))
             continue;
         struct stat st {};
         if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
@@ -326,12 +316,17 @@ QString reasonText(int error)
     }
 }
 
-OpenResult openForReading(QFile& file)
+OpenResult openForReading(QFile& file, int* error)
 {
     const QFileInfo info(file.fileName());
     if (!somethingAt(info.filePath()))
         return OpenResult::Missing;
-    if (!info.isFile() || !openRegular(info.filePath(), file))
+    if (!info.isFile()) {
+        if (error)
+            *error = kNotARegularFile;
+        return OpenResult::CannotOpen;
+    }
+    if (!openRegular(info.filePath(), file, error))
         return OpenResult::CannotOpen;
     return OpenResult::Opened;
 }

@@ -15,10 +15,11 @@ enum class Access { Private, Shared };
 // the bytes go unbuffered to a temporary file beside it that takes the file's
 // place only once every byte is known to have reached the disk, so a full disk
 // or any other write error leaves the old file byte for byte and gives false.
-// The temporary is hidden (".<name>.XXXXXX", the name cut short where the
-// whole would not fit the file system, so that any name the file system takes
-// can be written), so even a kill before the rename leaves no name that a
-// listing of the folder shows; a failed write
+// The temporary is hidden and the program's own (OwnNames::isTemporary:
+// ".morvelin~tmp~XXXXXX~<name>", the name cut short where the whole would not
+// fit the file system, so that any name the file system takes can be
+// written), so even a kill before the rename leaves no name that a listing
+// of the folder shows, and none a file of the user's has; a failed write
 // removes it. A Private file ends up readable and writable by its owner only
 // (0600), whatever it was before; a Shared one keeps the mode of the file it
 // replaces, and a new one gets what the umask gives. Through a symbolic link
@@ -32,10 +33,11 @@ bool writeWhole(const QString& path, const QByteArray& bytes, Access access = Ac
 
 // Removes from `folder` what whole-file writes cut short by a kill left
 // behind: their hidden temporaries, which got their name for the rename the
-// kill came before. Only regular files named exactly as writeWhole names
-// them (".<name>.XXXXXX", six letters or digits) and last written more than
-// a minute ago go; a younger one may be a write still under way, and
-// nothing else in the folder is touched. Gives how many were removed.
+// kill came before. Only regular files named as the program names its
+// temporaries (OwnNames::isTemporary) and last written more than a minute
+// ago go; a younger one may be a write still under way, and nothing else in
+// the folder is touched, hidden files of the user's least of all. Gives how
+// many were removed.
 int removeLeftTemporaries(const QString& folder);
 
 // Why a writer that drops the error of its failed write (Qt's PDF output)
@@ -57,7 +59,9 @@ enum class OpenResult { Opened, Missing, CannotOpen };
 // Opens the file (its name already set) for reading. A missing file is told
 // apart from one that is there but cannot be read; only a regular file is
 // opened, and the opening never waits (a FIFO in its place is CannotOpen).
-OpenResult openForReading(QFile& file);
+// `error`, when given, receives why a CannotOpen could not be opened (an
+// errno value, or kNotARegularFile).
+OpenResult openForReading(QFile& file, int* error = nullptr);
 
 // The largest settings or dataset file any real use produces, with room to
 // spare; a larger one is taken as damaged rather than read into memory.

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -13,24 +12,29 @@
 
 namespace Folders {
 
-QString preferencesFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-}
+namespace {
 
-QString applicationSupportFolder()
+// The folder an XDG base directory variable names, when it is set to an
+// absolute path; else `fallback` in the home folder. A relative one is
+// ignored, as the XDG base directory rules ask: it would move with the
+// folder the program was started from. Qt 6.4's QStandardPaths takes a
+// relative one as it is (and knows no state folder at all), so the three
+// are read here alike.
+QString xdgFolder(const char* variable, const QString& fallback)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
-
-QString stateFolder()
-{
-    // Qt 6.4 knows no state location of its own.
-    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString xdg = qEnvironmentVariable(variable);
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return QDir::cleanPath(xdg);
-    return QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::homePath() + QLatin1Char('/') + fallback;
 }
+
+} // namespace
+
+QString preferencesFolder() { return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")); }
+
+QString applicationSupportFolder() { return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
+
+QString stateFolder() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")); }
 
 QString settingsFolderName() { return QStringLiteral("Morvelin初期設定"); }
 QString settingsFolder() { return child(preferencesFolder(), settingsFolderName()); }

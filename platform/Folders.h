@@ -7,12 +7,14 @@
 // questions its file code asks.
 namespace Folders {
 
-// The user's preferences folder (~/.config); always present as a path.
+// The user's folders, each always present as a path: the one its XDG
+// variable names when that is set to an absolute path, else its default in
+// the home folder. A relative value is ignored, for all three alike.
+// The preferences folder: $XDG_CONFIG_HOME, else ~/.config.
 QString preferencesFolder();
-// The user's data folder (~/.local/share), where datasets are kept.
+// The data folder, where datasets are kept: $XDG_DATA_HOME, else ~/.local/share.
 QString applicationSupportFolder();
-// The user's state folder: $XDG_STATE_HOME when it is set to an absolute
-// path, else ~/.local/state.
+// The state folder: $XDG_STATE_HOME, else ~/.local/state.
 QString stateFolder();
 
 // "Morvelin初期設定" in the preferences folder: preferences, anniversaries,

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <cerrno>
+
 namespace FileNotices {
 
 namespace {
@@ -26,6 +28,15 @@ QString cannotRead(const QString& path, int error)
     if (error == FileIO::kNotARegularFile)
         return notAFile(path);
     return QStringLiteral("「%1」を読み込めません。\n").arg(shown(path)) + FileIO::reasonText(error);
+}
+
+QString noPicture(const QString& path, int error)
+{
+    if (error == ENOENT)
+        return QStringLiteral("「%1」がありません。").arg(shown(path));
+    if (error != 0)
+        return cannotRead(path, error);
+    return QStringLiteral("「%1」は画像として読み込めないファイルです。").arg(shown(path));
 }
 
 QString datasetNotLoaded(const QString& path, DatasetFile::LoadResult result, const DatasetFile::LoadFault& fault)

@@ -16,6 +16,9 @@ QString notAFile(const QString& path);
 QString cannotWrite(const QString& path, int error);
 // 「<file>」を読み込めません。 and the reason, likewise.
 QString cannotRead(const QString& path, int error);
+// Why the file at `path` gives no picture: it could not be read (`error`,
+// as DatasetPicture::load gives it), or it holds no picture Qt can read (0).
+QString noPicture(const QString& path, int error);
 // Why the dataset file at `path` did not load: it could not be read, it is
 // no dataset file, or it is damaged (cut short, or holding a size there is
 // none of). Empty for Loaded and Missing, which have notices of their own.

@@ -2,6 +2,7 @@
 
 #include "core/PdfText.h"
 #include "platform/FileIO.h"
+#include "platform/OwnNames.h"
 #include "sheet/PrintPlan.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/PrintFiles.h"
@@ -90,8 +91,8 @@ bool PrintJob::beginPage(QPainter& painter, bool throughDialog)
     // Qt's PDF output says nothing when the disk refuses its bytes: the page
     // goes to a file of its own first, on the same disk as its name, and is
     // checked before it takes the name.
-    auto temp = std::make_unique<QTemporaryFile>(QFileInfo(file).absolutePath()
-                                                 + QStringLiteral("/.morvelin-page-XXXXXX.pdf"));
+    auto temp = std::make_unique<QTemporaryFile>(QFileInfo(file).absolutePath() + u'/'
+                                                 + OwnNames::temporaryTemplate(QStringLiteral("page.pdf")));
     errno = 0;
     if (!temp->open()) {
         m_error = errno;

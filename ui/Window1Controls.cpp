@@ -12,6 +12,7 @@
 #include "sheet/SheetSizes.h"
 #include "ui/Canvas.h"
 #include "ui/ClrCanvas.h"
+#include "ui/FileNotices.h"
 #include "ui/FontFamilies.h"
 #include "ui/SettingsNotices.h"
 
@@ -357,9 +358,9 @@ void Window1::GetPictFile()
         return;
     // A file that is no picture would leave a path with nothing drawn behind it:
     // it is refused, and the background stays as it was.
-    if (!DatasetPicture::choose(*pDataset, path)) {
-        Globals::gCautionDlg1(QStringLiteral("ファイルを開けません。"),
-                              QStringLiteral("画像として読み込めないファイルです。"));
+    int error = 0;
+    if (!DatasetPicture::choose(*pDataset, path, &error)) {
+        Globals::gCautionDlg1(QStringLiteral("ファイルを開けません。"), FileNotices::noPicture(path, error));
         return;
     }
     control<QLabel>("StaticText30")->setText(DatasetPicture::label(*pDataset));

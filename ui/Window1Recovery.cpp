@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace {
 
 // How long after an edit the copy catches up with it. A kill or a power cut
@@ -177,12 +179,24 @@ void Window1::OfferRecovery()
             continue;
         if (!copy.readable) {
             const QString file = QDir::toNativeSeparators(copy.file);
-            const QString kept = QDir::toNativeSeparators(m_recovery->keepAside(std::move(copy)));
+            int error = 0;
+            const QString kept = QDir::toNativeSeparators(m_recovery->keepAside(std::move(copy), &error));
             const QString why = QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。").arg(file);
+            // Not renamed: it would be offered again at every start, so the
+            // user is told why it could not be set aside.
+            const QString notRenamed = error == EEXIST ? QStringLiteral("別の名前を付けようとしましたが、使える名前がありません。")
+                                                       : QStringLiteral("別の名前を付けられません。")
+                                                             + FileIO::reasonText(error);
             Globals::gCautionDlg1(QStringLiteral("前回の終了時に保存されていなかった変更を読めません。"),
                                   why
-                                      + (kept.isEmpty() ? QStringLiteral("消さずにそのまま残しています。")
+                                      + (kept.isEmpty() ? QStringLiteral("消さずにそのまま残しています。\n") + notRenamed
                                                         : QStringLiteral("消さずに「%1」として残しました。").arg(kept)));
+            continue;
+        }
+        // Its edits were saved after all: the copy could not be removed at
+        // the save. Nothing to offer; it goes once it can.
+        if (RecoveryCopy::isSaved(copy.content, Globals::gPref)) {
+            m_recovery->discard(std::move(copy));
             continue;
         }
         const RecoveryCopy::Content& content = copy.content;

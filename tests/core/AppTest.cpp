@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -107,22 +108,37 @@ TEST_F(AppPrefTest, SavedPreferencesComeBackAtTheNextStart)
     EXPECT_EQ(Globals::gPrefS[4], QStringLiteral("PNGf:png"));
 }
 
+// The notice names the file and says what is wrong with it.
 TEST_F(AppPrefTest, DamagedFileIsAnnouncedAndTheDefaultsStay)
 {
-    ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
-    QFile file(ProgramPaths::preferenceFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x05pref2\0\0\0\x33\0\0", 12));
-    file.close();
-
-    start();
-    auto seen = MessageBoxDriver::answer(QStringLiteral("OK"));
-    app.LoadPref();
-    ASSERT_TRUE(seen->shown);
-    EXPECT_EQ(seen->text, QStringLiteral("初期設定ファイルを読み込めません。"));
-    EXPECT_EQ(seen->informativeText, QStringLiteral("デフォルトの設定で起動します。"));
-    EXPECT_EQ(Globals::gPref[0], 50);
-    EXPECT_EQ(Globals::gPref[40], 900);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why; // names the file as %1
+    } cases[] = {
+        {"cut short", [] { TestFiles::plant(ProgramPaths::preferenceFile(), QByteArray("\x05pref2\0\0\0\x33\0\0", 12)); },
+         "「%1」は壊れているか、初期設定ファイルではありません。"},
+        {"larger than any preference file",
+         [] { TestFiles::plant(ProgramPaths::preferenceFile(), QByteArray(FileIO::kMaxSettingsFileBytes + 1, 'x')); },
+         "「%1」は初期設定ファイルにしては大きすぎます。"},
+        {"a folder in its place", [] { ASSERT_TRUE(Folders::createFolder(ProgramPaths::preferenceFile())); },
+         "「%1」はファイルではありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+        ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
+        c.make();
+        start();
+        auto seen = MessageBoxDriver::answer(QStringLiteral("OK"));
+        app.LoadPref();
+        ASSERT_TRUE(seen->shown);
+        EXPECT_EQ(seen->text, QStringLiteral("初期設定ファイルを読み込めません。"));
+        EXPECT_EQ(seen->informativeText, QString::fromUtf8(c.why).arg(ProgramPaths::preferenceFile())
+                                             + QStringLiteral("\nデフォルトの設定で起動します。"));
+        EXPECT_EQ(Globals::gPref[0], 50);
+        EXPECT_EQ(Globals::gPref[40], 900);
+    }
 }
 
 TEST_F(AppPrefTest, UnwritableFileAtQuitIsReported)
@@ -253,13 +269,18 @@ TEST_F(AppPrefTest, TheStartClearsWhatKilledWritesLeftInTheProgramsFolders)
         const struct timeval times[2] = {{now - age, 0}, {now - age, 0}};
         ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
     };
-    QStringList old, young;
+    QStringList old, kept;
     for (const QString& folder : {Folders::settingsFolder(), Folders::datasetsFolder(), Folders::recoveryFolder()}) {
         ASSERT_TRUE(Folders::createFolder(folder));
-        old << Folders::child(folder, QStringLiteral(".pref.k3J9qZ"));
-        young << Folders::child(folder, QStringLiteral(".pref.x7Yb2W"));
+        old << Folders::child(folder, QStringLiteral(".morvelin~tmp~k3J9qZ~pref"));
         plantAged(old.constLast(), 90);
-        plantAged(young.constLast(), 5);
+        kept << Folders::child(folder, QStringLiteral(".morvelin~tmp~x7Yb2W~pref"));
+        plantAged(kept.constLast(), 5);
+        // The user's own hidden files, named as another program names its temporaries.
+        for (const char* users : {".notes.config", ".backup.Xa9b3c"}) {
+            kept << Folders::child(folder, QLatin1String(users));
+            plantAged(kept.constLast(), 7200);
+        }
     }
     auto seen = MessageBoxDriver::answer(QStringLiteral("OK"), MessageBoxDriver::Action::Click,
                                          MessageBoxDriver::kUntilStopped);
@@ -267,7 +288,7 @@ TEST_F(AppPrefTest, TheStartClearsWhatKilledWritesLeftInTheProgramsFolders)
     seen->stopWaiting = true;
     for (const QString& path : old)
         EXPECT_FALSE(FileIO::somethingAt(path)) << qPrintable(path);
-    for (const QString& path : young)
+    for (const QString& path : kept)
         EXPECT_TRUE(FileIO::somethingAt(path)) << qPrintable(path);
     QDir(Folders::datasetsFolder()).removeRecursively();
     QDir(Folders::recoveryFolder()).removeRecursively();

@@ -1,4 +1,5 @@
 #include "core/DatasetPicture.h"
+#include "platform/FileIO.h"
 
 #include "core/Dataset.h"
 #include "core/DatasetDefaults.h"
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,21 +73,28 @@ TEST_F(DatasetPictureTest, RealPictureLoadsWhateverItsName)
     expectThePicture(again);
 }
 
+// Each refusal says why: the file could not be opened (an errno value, or
+// that it is no file), or it holds no picture (0).
 TEST_F(DatasetPictureTest, NonPicturesAreRefusedWithANullImage)
 {
-    const QString cases[] = {
-        write(QStringLiteral("memo.png"), "これは絵ではありません\n"),
-        write(QStringLiteral("empty.png"), QByteArray()),
-        write(QStringLiteral("cut.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
-        dir + QStringLiteral("/missing.png"),
-        dir,
-        QString(),
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {
+        {write(QStringLiteral("memo.png"), "これは絵ではありません\n"), 0},
+        {write(QStringLiteral("empty.png"), QByteArray()), 0},
+        {write(QStringLiteral("cut.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), 0},
+        {dir + QStringLiteral("/missing.png"), ENOENT},
+        {dir, FileIO::kNotARegularFile},
+        {QString(), ENOENT},
     };
-    for (const QString& path : cases) {
+    for (const auto& c : cases) {
         QImage out(4, 4, QImage::Format_RGB32);
         out.fill(Qt::white);
-        EXPECT_FALSE(DatasetPicture::load(path, out)) << path.toStdString();
-        EXPECT_TRUE(out.isNull()) << path.toStdString();
+        int error = -100;
+        EXPECT_FALSE(DatasetPicture::load(c.path, out, &error)) << c.path.toStdString();
+        EXPECT_TRUE(out.isNull()) << c.path.toStdString();
+        EXPECT_EQ(error, c.error) << c.path.toStdString();
     }
 }
 

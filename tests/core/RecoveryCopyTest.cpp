@@ -4,6 +4,7 @@
 #include "core/DatasetDefaults.h"
 #include "core/DatasetFile.h"
 #include "core/RecoveryCopy.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 
 #include "support/HostileFiles.h"
@@ -85,6 +86,50 @@ TEST(RecoveryCopy, ACopyReadsBackAsItWasWritten)
         ASSERT_TRUE(RecoveryCopy::decode(RecoveryCopy::encode(c), read));
         expectSame(read, c);
     }
+}
+
+// A copy whose design its dataset file holds now is of edits that were saved.
+// The design counts, not incidental bytes of the file.
+TEST(RecoveryCopy, ACopyIsSavedWhenItsFileHoldsItsDesign)
+{
+    QTemporaryDir dir{TestEnv::home() + QStringLiteral("/saved.XXXXXX")};
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("春"));
+    const auto withPicture = [](const QString& picture) {
+        Dataset d;
+        DatasetDefaults::initDataset(d, {}, QDate(2027, 4, 1));
+        d.setValue(QStringLiteral("size"), 1);
+        d.setValue(QStringLiteral("pictPath"), picture);
+        return DatasetFile::encode(d);
+    };
+    const struct {
+        const char* what;
+        QByteArray onDisk; // empty: no file
+        bool saved;
+    } cases[] = {
+        {"the very bytes", aDataset(1), true},
+        {"bytes after the layout", aDataset(1) + QByteArray("\0\0 trailing", 11), true},
+        {"another design", aDataset(2), false},
+        {"no file", QByteArray(), false},
+        {"no dataset", QByteArray("ver:3 cut"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        if (!c.onDisk.isEmpty())
+            TestFiles::plant(file, c.onDisk);
+        EXPECT_EQ(RecoveryCopy::isSaved(aCopy(file, 1, kWhen), {}), c.saved);
+    }
+    // A design never saved has no file to hold it.
+    TestFiles::plant(file, aDataset(1));
+    EXPECT_FALSE(RecoveryCopy::isSaved(aCopy(QString(), 1, kWhen), {}));
+    // The picture is told by its path, whether it can be read or not.
+    TestFiles::plant(file, withPicture(dir.filePath(QStringLiteral("missing.png"))));
+    RecoveryCopy::Content copy = aCopy(file, 1, kWhen);
+    copy.dataset = withPicture(dir.filePath(QStringLiteral("missing.png")));
+    EXPECT_TRUE(RecoveryCopy::isSaved(copy, {}));
+    copy.dataset = withPicture(dir.filePath(QStringLiteral("other.png")));
+    EXPECT_FALSE(RecoveryCopy::isSaved(copy, {}));
 }
 
 TEST(RecoveryCopy, AnythingButAWholeCopyIsRefusedAndChangesNothing)
@@ -230,15 +275,15 @@ TEST_F(RecoveryKeeperTest, LeftCopiesComeUnreadableFirstThenNewestFirst)
         return found;
     };
     ASSERT_EQ(lone().size(), 1);
-    TestFiles::plant(Folders::child(folder(), QStringLiteral("damaged-by-a-crash.unsaved")), "recovery:1 garbage");
-    TestFiles::plant(Folders::child(folder(), QStringLiteral("from-a-newer-program.unsaved")),
+    TestFiles::plant(Folders::child(folder(), QStringLiteral(".morvelin~damaged-by-a-crash.unsaved")), "recovery:1 garbage");
+    TestFiles::plant(Folders::child(folder(), QStringLiteral(".morvelin~from-a-newer-program.unsaved")),
                      QByteArray("\x0a" "recovery:2" "what a later program writes"));
     RecoveryKeeper next(folder());
     const std::vector<LeftCopy> left = next.claimLeftBehind();
     ASSERT_EQ(left.size(), 4u);
     EXPECT_FALSE(left[0].readable);
     EXPECT_FALSE(left[0].newer);
-    EXPECT_EQ(QFileInfo(left[0].file).fileName(), QStringLiteral("damaged-by-a-crash.unsaved"));
+    EXPECT_EQ(QFileInfo(left[0].file).fileName(), QStringLiteral(".morvelin~damaged-by-a-crash.unsaved"));
     EXPECT_FALSE(left[1].readable);
     EXPECT_TRUE(left[1].newer);
     EXPECT_EQ(left[2].content.path, QStringLiteral("/d/新"));
@@ -280,12 +325,12 @@ TEST_F(RecoveryKeeperTest, ALeftCopyIsTakenOverRemovedOrKeptAside)
     // as every file the program keeps aside.
     for (const char* expected : {".damaged", ".damaged.2", ".damaged.3"}) {
         SCOPED_TRACE(expected);
-        const QString file = Folders::child(folder(), QStringLiteral("x.unsaved"));
+        const QString file = Folders::child(folder(), QStringLiteral(".morvelin~x.unsaved"));
         TestFiles::plant(file, "not a copy");
         left = run.claimLeftBehind();
         ASSERT_EQ(left.size(), 1u);
         const QString aside = run.keepAside(std::move(left[0]));
-        EXPECT_EQ(aside, Folders::child(folder(), QStringLiteral("x") + QLatin1String(expected)));
+        EXPECT_EQ(aside, Folders::child(folder(), QStringLiteral(".morvelin~x") + QLatin1String(expected)));
         EXPECT_EQ(TestFiles::bytesOf(aside), QByteArray("not a copy"));
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_TRUE(run.claimLeftBehind().empty());
@@ -461,7 +506,7 @@ TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
     for (const auto& t : tags)
         EXPECT_EQ(RecoveryCopy::isNewerFormat(tagged(t.tag)), t.newer) << t.tag;
 
-    const QString later = Folders::child(folder(), QStringLiteral("later.unsaved"));
+    const QString later = Folders::child(folder(), QStringLiteral(".morvelin~later.unsaved"));
     const QByteArray bytes = tagged("recovery:2");
     ASSERT_TRUE(Folders::createFolder(folder()));
     TestFiles::plant(later, bytes);
@@ -473,10 +518,12 @@ TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
         EXPECT_FALSE(left[0].readable);
     }
     EXPECT_EQ(TestFiles::bytesOf(later), bytes);
-    EXPECT_EQ(names().filter(QStringLiteral(".unsaved")), QStringList{QStringLiteral("later.unsaved")});
+    // Not even a lock file is made beside it.
+    EXPECT_EQ(names(), QStringList{QStringLiteral(".morvelin~later.unsaved")});
     EXPECT_TRUE(run.claimLeftBehind().empty()) << "told once a run";
     RecoveryKeeper next(folder());
     EXPECT_EQ(next.claimLeftBehind().size(), 1u);
+    EXPECT_EQ(names(), QStringList{QStringLiteral(".morvelin~later.unsaved")});
 }
 
 TEST_F(RecoveryKeeperTest, ARunOnAFileSystemThatTakesNoLocksStillKeepsAndFindsCopies)
@@ -501,6 +548,107 @@ TEST_F(RecoveryKeeperTest, ARunOnAFileSystemThatTakesNoLocksStillKeepsAndFindsCo
     if (!run.ran)
         GTEST_SKIP() << run.whyNot.toStdString();
     EXPECT_EQ(run.answer, QStringLiteral("offered 1 /d/春 kept on disk refused"));
+}
+
+// Where the file system takes no locks, no lock file outlives its copy: not
+// the run's own once its edits are saved, not a removed copy's, and none is
+// made beside a copy of a later format, which is only told.
+TEST_F(RecoveryKeeperTest, OnAFileSystemThatTakesNoLocksNoLockFileOutlivesItsCopy)
+{
+    {
+        RecoveryKeeper ended(folder());
+        ASSERT_TRUE(ended.keep(aCopy(QStringLiteral("/d/春"), 1, kWhen)));
+    }
+    const QString later = Folders::child(folder(), QStringLiteral(".morvelin~later.unsaved"));
+    TestFiles::plant(later, QByteArray("\x0a" "recovery:2" "what a later program writes"));
+    const HostileFiles::ChildAnswer run = HostileFiles::inChildWithoutFileLocks([&] {
+        QStringList said;
+        {
+            RecoveryKeeper keeper(folder());
+            std::vector<LeftCopy> left = keeper.claimLeftBehind();
+            for (LeftCopy& copy : left) {
+                if (copy.readable && !keeper.discard(std::move(copy)))
+                    said << QStringLiteral("not discarded");
+            }
+            said << names().join(u' ');
+            if (!keeper.keep(aCopy(QString(), 2, kWhen)) || !keeper.drop())
+                said << QStringLiteral("not kept and dropped");
+            said << (keeper.locksRefused() ? QStringLiteral("refused") : QStringLiteral("locked"));
+        }
+        said << names().join(u' ');
+        return said.join(QStringLiteral(" | "));
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot.toStdString();
+    EXPECT_EQ(run.answer.toStdString(), ".morvelin~later.unsaved | refused | .morvelin~later.unsaved");
+}
+
+// The state folder may be the datasets folder (XDG_STATE_HOME set to
+// XDG_DATA_HOME): the user's datasets there, whatever their names, are never
+// taken for copies or locks, while the copies an earlier version left under
+// its names ("<uuid>.unsaved" beside "<uuid>.lock") are still offered.
+TEST_F(RecoveryKeeperTest, TheUsersFilesInTheFolderAreNeverTakenForCopiesOrLocks)
+{
+    ASSERT_TRUE(Folders::createFolder(folder()));
+    const QString earlier = QStringLiteral("2b1e8c3a-5f4d-4f0e-9a7b-1c2d3e4f5a6b");
+    const QString earlierDamaged = QStringLiteral("0c9d8e7f-6a5b-4c3d-8e1f-a0b1c2d3e4f5");
+    const QString earlierLone = QStringLiteral("f0e1d2c3-b4a5-4968-8776-655443322110");
+    const struct {
+        QString name;
+        QByteArray bytes;
+    } users[] = {
+        {QStringLiteral("年賀.lock"), aDataset(1)},
+        {QStringLiteral("旅行.unsaved"), aDataset(2)},
+        {QStringLiteral("旅行.lock"), QByteArray()},
+        {QStringLiteral(".notes.config"), "the user's"},
+        // A dataset whose name looks like an earlier version's copy or lock.
+        {QStringLiteral("9a8b7c6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d.unsaved"), aDataset(3)},
+        {QStringLiteral("9a8b7c6d-5e4f-4a3b-9c2d-1e0f9a8b7c6e.lock"), aDataset(0)},
+    };
+    for (const auto& u : users)
+        TestFiles::plant(Folders::child(folder(), u.name), u.bytes);
+    TestFiles::plant(Folders::child(folder(), earlier + QStringLiteral(".unsaved")),
+                     RecoveryCopy::encode(aCopy(QStringLiteral("/d/前"), 1, kWhen)));
+    TestFiles::plant(Folders::child(folder(), earlier + QStringLiteral(".lock")), QByteArray());
+    TestFiles::plant(Folders::child(folder(), earlierDamaged + QStringLiteral(".unsaved")),
+                     QByteArray("\x0a" "recovery:1" "cut sh"));
+    TestFiles::plant(Folders::child(folder(), earlierLone + QStringLiteral(".lock")), QByteArray());
+    // What a write of a copy cut short between its link and its rename left.
+    const QString cutShort = QStringLiteral(".morvelin~tmp~Ab3xYz~.morvelin~") + earlier + QStringLiteral(".unsaved");
+    TestFiles::plant(Folders::child(folder(), cutShort), RecoveryCopy::encode(aCopy(QStringLiteral("/d/中"), 1, kWhen)));
+    {
+        RecoveryKeeper run(folder());
+        std::vector<LeftCopy> left = run.claimLeftBehind();
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_FALSE(left[0].readable);
+        EXPECT_EQ(QFileInfo(left[0].file).fileName(), earlierDamaged + QStringLiteral(".unsaved"));
+        EXPECT_EQ(run.keepAside(std::move(left[0])),
+                  Folders::child(folder(), QStringLiteral(".morvelin~") + earlierDamaged + QStringLiteral(".damaged")));
+        ASSERT_TRUE(left[1].readable);
+        EXPECT_EQ(left[1].content.path, QStringLiteral("/d/前"));
+        EXPECT_FALSE(FileIO::somethingAt(Folders::child(folder(), earlierLone + QStringLiteral(".lock"))));
+
+        // Taken over, the earlier copy is this run's, under its own name.
+        run.adopt(std::move(left[1]));
+        ASSERT_TRUE(run.keep(aCopy(QStringLiteral("/d/前"), 2, kWhen)));
+        EXPECT_EQ(QFileInfo(run.file()).fileName(), earlier + QStringLiteral(".unsaved"));
+        EXPECT_TRUE(run.drop());
+        // A new copy of this version's own.
+        RecoveryKeeper another(folder());
+        ASSERT_TRUE(another.keep(aCopy(QString(), 3, kWhen)));
+        const QString name = QFileInfo(another.file()).fileName();
+        EXPECT_TRUE(name.startsWith(QStringLiteral(".morvelin~")) && name.endsWith(QStringLiteral(".unsaved")))
+            << name.toStdString();
+        EXPECT_TRUE(FileIO::somethingAt(another.file().chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock")));
+        EXPECT_TRUE(another.drop());
+    }
+    QStringList expected{QStringLiteral(".morvelin~") + earlierDamaged + QStringLiteral(".damaged"), cutShort};
+    for (const auto& u : users) {
+        EXPECT_EQ(TestFiles::bytesOf(Folders::child(folder(), u.name)), u.bytes) << u.name.toStdString();
+        expected << u.name;
+    }
+    expected.sort();
+    EXPECT_EQ(names(), expected);
 }
 
 TEST_F(RecoveryKeeperTest, CopiesInAFolderNothingCanBeWrittenToAreOfferedAndRemovalIsRetried)
@@ -546,7 +694,7 @@ TEST_F(RecoveryKeeperTest, CopiesInAFolderNothingCanBeWrittenToAreOfferedAndRemo
             if (left.size() == 2) {
                 int error = 0;
                 check(!keeper.discard(std::move(left[1]), &error) && error == EACCES, "removal refused");
-                check(keeper.keepAside(std::move(left[0])).isEmpty(), "renaming refused");
+                check(keeper.keepAside(std::move(left[0]), &error).isEmpty() && error == EACCES, "renaming refused");
             }
         }
         check(keeper.claimLeftBehind().empty(), "not given again in this run");

@@ -172,7 +172,7 @@ TEST(WriteErrors, ADiskMountedReadOnlyIsToldAsSuchForANewFileAndAnOldOne)
 }
 
 // What a killed write left, and what merely looks like it.
-TEST(LeftTemporaries, OnlyTheWritesOwnHiddenNamesOlderThanAMinuteGo)
+TEST(LeftTemporaries, OnlyTheProgramsOwnTemporariesOlderThanAMinuteGo)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -184,18 +184,26 @@ TEST(LeftTemporaries, OnlyTheWritesOwnHiddenNamesOlderThanAMinuteGo)
         time_t age; // seconds since it was last written
         bool removed;
     } cases[] = {
-        {".pref.Ab3xYz", File, 120, true},
-        {".春のカレンダー.000000", File, 3600, true},
-        {"..hidden.zzzzzz", File, 120, true}, // a hidden file's own temporary
-        {".pref.Ab3xYz.", File, 120, false},
-        {".anvsy.Ab3xY", File, 120, false},   // five letters
-        {".anvsy.Ab3xYzq", File, 120, false}, // seven
-        {".anvsy.Ab-xYz", File, 120, false},
-        {"..Ab3xYz", File, 120, false}, // no name before the letters
-        {"pref.Ab3xYz", File, 120, false},
-        {".printSetup.Ab3xYz", File, 30, false}, // a write that may be under way
-        {".printSetup.Qw9rTy", Folder, 120, false},
-        {".printSetup.Lk8mNb", Link, 120, false},
+        {".morvelin~tmp~Ab3xYz~pref", File, 120, true},
+        {".morvelin~tmp~000000~春のカレンダー", File, 3600, true},
+        {".morvelin~tmp~zzzzzz~.hidden", File, 120, true}, // a hidden file's own temporary
+        {".morvelin~tmp~Qw9rTy~page.pdf", File, 120, true},  // a printed page's
+        // The user's hidden files, however like a temporary of another
+        // program (or of an earlier version of this one) they look.
+        {".notes.config", File, 3600, false},
+        {".backup.Xa9b3c", File, 3600, false},
+        {".pref.Ab3xYz", File, 3600, false},
+        {".morvelin~tmp~Ab3xY~pref", File, 120, false},   // five letters
+        {".morvelin~tmp~Ab3xYzq~pref", File, 120, false}, // seven
+        {".morvelin~tmp~Ab-xYz~pref", File, 120, false},
+        {".morvelin~tmp~Ab3xYz", File, 120, false},       // no tail
+        {".morvelin~Ab3xYz~pref", File, 120, false},      // another of the program's own
+        {".morvelin~settings.lock", File, 3600, false},
+        {".morvelin~2b1e8c3a-5f4d-4f0e-9a7b-1c2d3e4f5a6b.unsaved", File, 3600, false},
+        {"morvelin~tmp~Ab3xYz~pref", File, 120, false},
+        {".morvelin~tmp~Ab3xYz~printSetup", File, 30, false}, // a write that may be under way
+        {".morvelin~tmp~Qw9rTy~printSetup", Folder, 120, false},
+        {".morvelin~tmp~Lk8mNb~printSetup", Link, 120, false},
         {"pref", File, 120, false},
     };
     const QDir folder(dir.path());

@@ -44,6 +44,46 @@ TEST(Folders, LieInTheUsersConfigurationAndDataFolders)
     EXPECT_EQ(Folders::child(QString(), QStringLiteral("pref")), QString());
 }
 
+// Each of the three folders follows its XDG variable only when that names an
+// absolute path: a relative one would move with the folder the program was
+// started from, and is ignored as an unset one is.
+TEST(Folders, FollowTheirXdgVariableOnlyWhenItIsAnAbsolutePath)
+{
+    const struct {
+        const char* variable;
+        QString (*folder)();
+        const char* fallback;
+    } folders[] = {
+        {"XDG_CONFIG_HOME", &Folders::preferencesFolder, "/.config"},
+        {"XDG_DATA_HOME", &Folders::applicationSupportFolder, "/.local/share"},
+        {"XDG_STATE_HOME", &Folders::stateFolder, "/.local/state"},
+    };
+    const QString elsewhere = TestEnv::home() + QStringLiteral("/elsewhere");
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.variable);
+        const QByteArray before = qgetenv(f.variable);
+        const QString fallback = TestEnv::home() + QLatin1String(f.fallback);
+        const struct {
+            QByteArray value;
+            QString expected;
+        } cases[] = {
+            {"relative/folder", fallback},
+            {"./folder", fallback},
+            {"../folder", fallback},
+            {"", fallback},
+            {QFile::encodeName(elsewhere) + "/./xdg/", elsewhere + QStringLiteral("/xdg")},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.value.toStdString());
+            qputenv(f.variable, c.value);
+            EXPECT_EQ(f.folder().toStdString(), c.expected.toStdString());
+        }
+        qunsetenv(f.variable);
+        EXPECT_EQ(f.folder().toStdString(), fallback.toStdString());
+        qputenv(f.variable, before);
+    }
+}
+
 // A name is taken by anything that holds it, a link that leads nowhere too:
 // such a name is neither written through nor handed out as a free one.
 TEST_F(FilesTest, SomethingIsAtANameWhateverHoldsIt)
@@ -142,45 +182,17 @@ QStringList entriesOf(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The names that appear in and leave the folder while `work` runs, in order:
-// "+name" made (created or linked), "<name" renamed away, ">name" renamed in.
-QStringList namesMadeIn(const QString& dir, const std::function<void()>& work)
-{
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0 || ::inotify_add_watch(fd, QFile::encodeName(dir).constData(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return {QStringLiteral("<no inotify>")};
-    }
-    work();
-    QStringList names;
-    alignas(struct inotify_event) char buffer[64 * 1024];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-        for (ssize_t at = 0; at < n;) {
-            struct inotify_event event {};
-            std::memcpy(&event, buffer + at, sizeof event);
-            const char* raw = buffer + at + sizeof event;
-            const QString name = QFile::decodeName(QByteArray(raw, qstrnlen(raw, event.len)));
-            names << (event.mask & IN_CREATE ? u'+' : event.mask & IN_MOVED_FROM ? u'<' : u'>') + name;
-            at += ssize_t(sizeof event + event.len);
-        }
-    }
-    ::close(fd);
-    return names;
-}
-
 TEST_F(FilesTest, TheTemporaryOfAWriteIsHiddenAndGoneAfterIt)
 {
     const QString path = dir + QStringLiteral("/a dataset");
-    const QRegularExpression temporary(QStringLiteral("^\\.a dataset\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(QStringLiteral("^\\.morvelin~tmp~[A-Za-z0-9]{6}~a dataset$"));
     for (const FileIO::Access access : {FileIO::Access::Private, FileIO::Access::Shared}) {
         for (const bool replacing : {false, true}) {
             QFile::remove(path);
             if (replacing)
                 TestFiles::plant(path, "the old design");
             bool written = false;
-            const QStringList names = namesMadeIn(dir, [&] { written = FileIO::writeWhole(path, "the design", access); });
+            const QStringList names = TestFiles::namesMadeIn(dir, [&] { written = FileIO::writeWhole(path, "the design", access); });
             ASSERT_TRUE(written);
             // The one name besides the file's own is hidden, and is the one renamed over the file.
             ASSERT_EQ(names.size(), 3) << names.join(u' ').toStdString();
@@ -199,10 +211,11 @@ TEST_F(FilesTest, TheTemporaryOfAWriteIsHiddenAndGoneAfterIt)
         ASSERT_EQ(QFile::encodeName(longest).size(), 255);
         const QString at = dir + u'/' + longest;
         bool written = false;
-        const QStringList names = namesMadeIn(dir, [&] { written = FileIO::writeWhole(at, "the design"); });
+        const QStringList names = TestFiles::namesMadeIn(dir, [&] { written = FileIO::writeWhole(at, "the design"); });
         EXPECT_TRUE(written);
         ASSERT_EQ(names.size(), 3) << names.join(u' ').toStdString();
-        EXPECT_TRUE(names[0].startsWith(QStringLiteral("+.") + longest.left(longest[0] == u'n' ? 247 : 82) + u'.'))
+        EXPECT_TRUE(names[0].startsWith(QStringLiteral("+.morvelin~tmp~"))
+                    && names[0].endsWith(u'~' + longest.left(longest[0] == u'n' ? 234 : 78)))
             << names[0].toStdString();
         EXPECT_EQ(TestFiles::bytesOf(at), QByteArray("the design"));
         EXPECT_TRUE(QFile::remove(at));
@@ -243,7 +256,7 @@ TEST_F(FilesTest, AWriteKilledHalfWayLeavesTheOldFileAndNothingAListingShows)
     // Where the file system has unnamed files nothing is left at all; where
     // it has none, the hidden temporary.
     for (const QString& name : entriesOf(dir))
-        EXPECT_TRUE(name == QStringLiteral("a dataset") || name.startsWith(QStringLiteral(".a dataset.")))
+        EXPECT_TRUE(name == QStringLiteral("a dataset") || name.startsWith(QStringLiteral(".morvelin~tmp~")))
             << name.toStdString();
     QStringList visible;
     for (const Folders::Item& item : Folders::items(dir)) {

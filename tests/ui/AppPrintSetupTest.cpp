@@ -298,22 +298,28 @@ TEST_F(PageSetupTest, KeepPageSetupCountsAsOnFromOne)
     }
 }
 
+// Each notice names the file and says what is wrong with it.
 TEST_F(PageSetupTest, AMissingOrDamagedFileIsAnnouncedAndLeavesNoPageSetup)
 {
+    static constexpr char kDamaged[] = "「%1」は壊れているか、用紙設定ファイルではありません。";
     Globals::gPref[3] = 1;
     ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
     const struct {
         const char* what;
         std::function<void()> make;
+        const char* why; // names the file as %1
         bool missing = false;
     } cases[] = {
-        {"no file", [] {}, true},
-        {"cut short", [] { writeFile(PageSetupFile::encode(a5Landscape()).left(40)); }},
-        {"count past the end", [] { writeFile(QByteArray("\x0aprintSetup\x10\0\0\0xyz", 18)); }},
-        {"only a tag", [] { writeFile(QByteArray("\x0aprintSetup")); }},
-        {"no page setup inside", [] { writeFile(PageSetupFile::encode(QStringLiteral("{GX-PrintSettings}"))); }},
-        {"empty text", [] { writeFile(PageSetupFile::encode(QString())); }},
-        {"a folder in its place", [] { ASSERT_TRUE(QDir().mkpath(ProgramPaths::pageSetupFile())); }},
+        {"no file", [] {}, "「%1」がありません。", true},
+        {"cut short", [] { writeFile(PageSetupFile::encode(a5Landscape()).left(40)); }, kDamaged},
+        {"count past the end", [] { writeFile(QByteArray("\x0aprintSetup\x10\0\0\0xyz", 18)); }, kDamaged},
+        {"only a tag", [] { writeFile(QByteArray("\x0aprintSetup")); }, kDamaged},
+        {"no page setup inside", [] { writeFile(PageSetupFile::encode(QStringLiteral("{GX-PrintSettings}"))); }, kDamaged},
+        {"empty text", [] { writeFile(PageSetupFile::encode(QString())); }, kDamaged},
+        {"larger than any page setup", [] { writeFile(QByteArray(64 * 1024 + 1, 'x')); },
+         "「%1」は用紙設定ファイルにしては大きすぎます。"},
+        {"a folder in its place", [] { ASSERT_TRUE(QDir().mkpath(ProgramPaths::pageSetupFile())); },
+         "「%1」はファイルではありません。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,7 +332,8 @@ TEST_F(PageSetupTest, AMissingOrDamagedFileIsAnnouncedAndLeavesNoPageSetup)
         ASSERT_TRUE(seen->shown);
         EXPECT_EQ(seen->text, c.missing ? QStringLiteral("用紙設定ファイルがみつかりません。")
                                         : QStringLiteral("用紙設定ファイルを読み込めません。"));
-        EXPECT_EQ(seen->informativeText, QStringLiteral("再度、用紙設定を行って下さい。"));
+        EXPECT_EQ(seen->informativeText,
+                  QString::fromUtf8(c.why).arg(ProgramPaths::pageSetupFile()) + QStringLiteral("\n再度、用紙設定を行って下さい。"));
         EXPECT_EQ(Globals::gPrintSetup, noPageSetup());
     }
 }

@@ -2,6 +2,7 @@
 #include "PdfPages.h"
 
 #include "platform/FileIO.h"
+#include "platform/OwnNames.h"
 #include "support/HostileFiles.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -315,6 +316,29 @@ TEST_F(PrintTest, ALaterPageThatCannotBeWrittenEndsThePrintWithANotice)
     EXPECT_EQ(notice->informativeText, FileIO::reasonText(ENAMETOOLONG) + QStringLiteral("\n印刷を中止しました。"));
     EXPECT_EQ(PdfPages::titles(file(first)), (QStringList{"2014.4", "2014.5"}));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{first});
+}
+
+// Each page goes through a temporary beside it, named as every temporary of
+// the program is (so that it is told from the user's files), and gone after.
+TEST_F(PrintTest, APageIsWrittenThroughATemporaryOfTheProgramsOwnName)
+{
+    Globals::gPref[4] = 1;
+    setSize(1);
+    int dialogs = 0;
+    const QStringList names = TestFiles::namesMadeIn(out.path(), [&] { dialogs = printTo("floppy.pdf"); });
+    EXPECT_EQ(dialogs, 1);
+    QStringList temporaries;
+    for (const QString& name : names) {
+        if (name.startsWith(u'+') && !name.startsWith(QStringLiteral("+floppy")))
+            temporaries << name.mid(1);
+    }
+    ASSERT_FALSE(temporaries.isEmpty()) << names.join(u' ').toStdString();
+    for (const QString& name : temporaries)
+        EXPECT_TRUE(OwnNames::isTemporary(QFile::encodeName(name))) << name.toStdString();
+    const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(left.isEmpty());
+    for (const QString& name : left)
+        EXPECT_TRUE(name.startsWith(QStringLiteral("floppy"))) << name.toStdString();
 }
 
 TEST_F(PrintTest, AWideA4PagePrintsACdPairSideBySideAndWhole)

@@ -158,7 +158,9 @@ TEST(TheProgram, EndsOnAnEndSignalThroughItsQuit)
 // A start-up notice waits for its answer (a damaged settings file) when the
 // session ends: the program does not wait for the answer. Nothing unsaved
 // exists yet, so it ends leaving every file as it found it, the damaged one
-// where it is, unrenamed.
+// where it is, unrenamed. The anniversaries' notice comes from the window's
+// start, after the application's: valid preferences beside the damaged file
+// keep the missing preferences' notice from coming first.
 TEST(TheProgram, EndsOnAnEndSignalWhileAStartUpNoticeWaits)
 {
     const QByteArray damagedPref("\x05pref2\0\0\0\x33\0\0", 12);
@@ -170,11 +172,13 @@ TEST(TheProgram, EndsOnAnEndSignalWhileAStartUpNoticeWaits)
         const char* file;
         const QByteArray& bytes;
         int signalNumber;
+        bool withPreferences;
     } cases[] = {
-        {"the preferences' notice, SIGTERM", "pref", damagedPref, SIGTERM},
-        {"the preferences' notice, SIGHUP", "pref", damagedPref, SIGHUP},
-        {"the preferences' notice, SIGINT", "pref", damagedPref, SIGINT},
-        {"the anniversaries' notice, SIGTERM", "anvsy", damagedAnvsy, SIGTERM},
+        {"the preferences' notice, SIGTERM", "pref", damagedPref, SIGTERM, false},
+        {"the preferences' notice, SIGHUP", "pref", damagedPref, SIGHUP, false},
+        {"the preferences' notice, SIGINT", "pref", damagedPref, SIGINT, false},
+        {"the anniversaries' notice, SIGTERM", "anvsy", damagedAnvsy, SIGTERM, true},
+        {"the anniversaries' notice, SIGHUP", "anvsy", damagedAnvsy, SIGHUP, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,12 +188,17 @@ TEST(TheProgram, EndsOnAnEndSignalWhileAStartUpNoticeWaits)
         const QDir folder(QFileInfo(damaged).path());
         ASSERT_TRUE(QDir().mkpath(folder.path()));
         TestFiles::plant(damaged, c.bytes);
+        if (c.withPreferences)
+            TestFiles::plant(settingsFile(home.path(), "pref"), defaultPreferences());
         const QStringList before = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
 
         // Sent at once: one that comes before the notice shows waits for the
         // first event loop, which is the notice's own.
         EXPECT_EQ(statusAfter(home.path(), c.signalNumber), 0);
         EXPECT_EQ(TestFiles::bytesOf(damaged).toHex(), c.bytes.toHex());
+        if (c.withPreferences) {
+            EXPECT_EQ(TestFiles::bytesOf(settingsFile(home.path(), "pref")).toHex(), defaultPreferences().toHex());
+        }
         EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), before);
         EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/state/Morvelin")));
     }

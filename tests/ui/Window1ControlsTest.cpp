@@ -505,18 +505,20 @@ TEST_F(MainWindowTest, AFileThatIsNoPictureIsRefused)
 
     // The file dialog first, then the notice once it has closed.
     const QString bad = writeFile("notes.png", "this is no picture");
-    QString notice;
+    QString notice, why;
     const int dialogs = answerModal<QDialog>([&] { button->click(); },
                                              [&](QDialog* dlg) {
                                                  if (auto* files = qobject_cast<QFileDialog*>(dlg)) {
                                                      chooseFile(files, bad);
                                                  } else if (auto* box = qobject_cast<QMessageBox*>(dlg)) {
                                                      notice = box->text();
+                                                     why = box->informativeText();
                                                      box->buttons().first()->click();
                                                  }
                                              });
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(notice, QStringLiteral("ファイルを開けません。"));
+    EXPECT_EQ(why, QStringLiteral("「%1」は画像として読み込めないファイルです。").arg(bad));
     EXPECT_EQ(data().text("pictPath"), goodPath);
     EXPECT_FALSE(data().pict().isNull());
     EXPECT_EQ(label->text(), goodPath);

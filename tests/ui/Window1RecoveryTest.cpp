@@ -48,7 +48,7 @@ const QString kAsked = QStringLiteral("前回の終了時に保存されてい�
 // The copies in the recovery folder, by name.
 QStringList copies()
 {
-    return QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Files, QDir::Name);
+    return QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 RecoveryCopy::Content theCopy()
@@ -470,9 +470,36 @@ TEST_F(Recovery, AnotherRunEndedBySIGTERMLeavesItsEditsToo)
     EXPECT_EQ(sizeOf(*next), 1);
 }
 
+// A copy whose edits were saved after all (the state folder was read-only at
+// the save and the quit, so it could not be removed) is not offered: it goes
+// quietly. A copy of other edits of the same file is still offered.
+TEST_F(Recovery, ACopyOfEditsSavedSinceIsNotOfferedAndGoes)
+{
+    QByteArray before;
+    const QString path = plantDataset(QStringLiteral("a"), 0, &before);
+    leaveCopy(path, before, 2);
+    plantDataset(QStringLiteral("a"), 2);
+    ASSERT_EQ(copies().size(), 1);
+    {
+        auto w = openWindow();
+        Notices boxes;
+        w->OfferRecovery();
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(u'\n').toStdString();
+        EXPECT_FALSE(w->pWork.hasEdits());
+    }
+    EXPECT_TRUE(copies().isEmpty());
+
+    leaveCopy(path, before, 3);
+    auto w = openWindow();
+    Notices boxes(QStringLiteral("破棄"));
+    w->OfferRecovery();
+    EXPECT_EQ(boxes.said.size(), 1);
+    EXPECT_TRUE(boxes.said.value(0).startsWith(kAsked)) << boxes.said.value(0).toStdString();
+}
+
 TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
 {
-    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral("cut-short.unsaved"));
+    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
     ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
     const QByteArray whole = [] {
         Dataset d;
@@ -484,7 +511,7 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
     auto w = openWindow();
     Notices boxes;
     w->OfferRecovery();
-    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral("cut-short.damaged"));
+    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.damaged"));
     EXPECT_EQ(boxes.said, QStringList{QStringLiteral("前回の終了時に保存されていなかった変更を読めません。 / ")
                                       + QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。消さずに「%2」として残しました。")
                                             .arg(damaged, aside)});
@@ -493,6 +520,29 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
     Notices later;
     openWindow()->OfferRecovery();
     EXPECT_TRUE(later.said.isEmpty());
+}
+
+// A damaged copy that cannot be set aside stays where it is, and the notice
+// says why: here every name it could be given is taken.
+TEST_F(Recovery, ADamagedCopyThatCannotBeSetAsideIsToldWhy)
+{
+    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
+    ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
+    TestFiles::plant(damaged, QByteArray("\x0a" "recovery:1" "cut sh"));
+    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.damaged"));
+    TestFiles::plant(aside, "an earlier one");
+    for (int n = 2; n < 1000; ++n)
+        TestFiles::plant(aside + QStringLiteral(".%1").arg(n), "an earlier one");
+
+    auto w = openWindow();
+    Notices boxes;
+    w->OfferRecovery();
+    EXPECT_EQ(boxes.said, QStringList{QStringLiteral("前回の終了時に保存されていなかった変更を読めません。 / ")
+                                      + QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。消さずにそのまま残しています。\n"
+                                                       "別の名前を付けようとしましたが、使える名前がありません。")
+                                            .arg(damaged)});
+    EXPECT_TRUE(FileIO::somethingAt(damaged));
+    clearRecovery();
 }
 
 TEST_F(Recovery, ASaveAfterARestoreGoesThroughTheUsualRules)
@@ -780,7 +830,7 @@ TEST_F(Recovery, ACopyThatCannotBeRemovedIsToldOnceAndRemovedAtTheNextSaveOrAtQu
     };
     QString copy;
     const auto unblock = [&](const QByteArray& kept) {
-        const QStringList blocked = QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Dirs);
+        const QStringList blocked = QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.unsaved")}, QDir::Dirs | QDir::Hidden);
         ASSERT_EQ(blocked.size(), 1);
         copy = Folders::child(Folders::recoveryFolder(), blocked[0]);
         ASSERT_TRUE(QDir(copy).removeRecursively());
@@ -822,7 +872,7 @@ TEST_F(Recovery, ACopyALaterProgramLeftIsToldAndLeftAsItIs)
 {
     QByteArray before;
     springWithEditsLeft(before);
-    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral("later.unsaved"));
+    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~later.unsaved"));
     const QByteArray bytes = char(10) + QByteArray("recovery:2") + QByteArray("as a later program writes it");
     TestFiles::plant(later, bytes);
 
@@ -837,7 +887,7 @@ TEST_F(Recovery, ACopyALaterProgramLeftIsToldAndLeftAsItIs)
     EXPECT_TRUE(boxes.said[1].startsWith(kAsked)) << boxes.said[1].toStdString();
     EXPECT_EQ(sizeOf(*w), 2);
     EXPECT_EQ(TestFiles::bytesOf(later), bytes);
-    EXPECT_TRUE(QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.damaged*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.damaged*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Recovery, ADiskThatTakesNoLocksIsToldOnceAndItsCopiesStillServe)
