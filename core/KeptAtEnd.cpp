@@ -2,6 +2,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
+#include "platform/OwnNames.h"
 
 #include <QFile>
 
@@ -18,9 +19,11 @@ const QByteArray kDamaged = QByteArrayLiteral("damaged");
 
 QString notePath(const QString& settingsFolder)
 {
-    return Folders::child(settingsFolder, QLatin1String(kKeptAtEndFileName));
+    return Folders::child(settingsFolder, keptAtEndFileName());
 }
 } // namespace
+
+QString keptAtEndFileName() { return OwnNames::own(QStringLiteral("kept")); }
 
 bool rememberKeptAtEnd(const QString& settingsFolder, const QuitReport& report)
 {

@@ -10,9 +10,9 @@
 // keeps them until the next start tells them.
 namespace SettingsFiles {
 
-// The note's name in the settings folder: hidden, and a name no user's file
-// has.
-inline constexpr char kKeptAtEndFileName[] = ".morvelin.kept";
+// The note's name in the settings folder, one of the program's own names
+// (".morvelin~kept").
+QString keptAtEndFileName();
 
 // One file kept aside, as its report told it: the file named as the notices
 // name it ("記念日"), and the outcome's kind (SavedOtherKept or

@@ -2,6 +2,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
+#include "platform/OwnNames.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,8 +21,10 @@ std::function<void()>& pauseWhileHeld()
 }
 } // namespace
 
+QString lockFileName() { return OwnNames::own(QStringLiteral("settings.lock")); }
+
 FolderLock::FolderLock(const QString& folder)
-    : m_path(Folders::child(folder, QLatin1String(kLockFileName)))
+    : m_path(Folders::child(folder, lockFileName()))
 {
     if (m_path.isEmpty())
         return;

@@ -11,9 +11,10 @@
 // run's write could land between the two and be renamed over unseen.
 namespace SettingsFiles {
 
-// The lock file in the settings folder: hidden, and a name no user's file
-// has. It is there only while a run writes a settings file.
-inline constexpr char kLockFileName[] = ".morvelin.lock";
+// The lock file in the settings folder, one of the program's own names
+// (".morvelin~settings.lock"). It is there only while a run writes a
+// settings file.
+QString lockFileName();
 
 // How long a write waits for another run to finish its own. Such a write
 // takes a moment; a disk so slow that it takes longer gets the write told as

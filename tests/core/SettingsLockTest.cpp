@@ -191,7 +191,7 @@ TEST_F(TwoRuns, AWriteWaitsForABusyLockOnlySoLong)
     list.append(everyYear(1, 1, QStringLiteral("元日")));
 
     FileLock otherRun;
-    ASSERT_EQ(otherRun.take(Folders::child(ProgramPaths::settingsFolder(), QLatin1String(SettingsFiles::kLockFileName)), true),
+    ASSERT_EQ(otherRun.take(Folders::child(ProgramPaths::settingsFolder(), SettingsFiles::lockFileName()), true),
               FileLock::Outcome::Taken);
     const SettingsFiles::QuitOutcome busy = AnniversaryFile::saveAtQuit(path, list, atStart);
     EXPECT_EQ(busy.kind, Kind::CannotWrite);
