@@ -427,26 +427,38 @@ TEST_F(RecoveryKeeperTest, ALockFileNobodyHoldsLeavesItsCopyWhateverItSays)
 TEST_F(RecoveryKeeperTest, ACopyIsHeldExactlyWhileItsRunLives)
 {
     // The run, a process of its own, keeps a copy, starts a program that
-    // outlives it, and waits to be killed.
+    // outlives it, and waits to be killed. The program says when it runs:
+    // until its exec is through, it still holds every descriptor of the run,
+    // the lock's among them, and the lock would outlive the run for that
+    // moment.
     int ready[2];
+    int running[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(running, O_CLOEXEC), 0);
     const pid_t run = ::fork();
     ASSERT_GE(run, 0);
     if (run == 0) {
         RecoveryKeeper keeper(folder());
         pid_t started = 0;
-        char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
-        if (!keeper.keep(aCopy(QStringLiteral("/d/夏"), 1, kWhen))
-            || ::posix_spawn(&started, "/bin/sleep", nullptr, nullptr, argv, environ) != 0
+        posix_spawn_file_actions_t actions;
+        char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                              const_cast<char*>("echo >&3; exec /bin/sleep 60"), nullptr};
+        if (!keeper.keep(aCopy(QStringLiteral("/d/夏"), 1, kWhen)) || ::posix_spawn_file_actions_init(&actions) != 0
+            || ::posix_spawn_file_actions_adddup2(&actions, running[1], 3) != 0
+            || ::posix_spawn(&started, "/bin/sh", &actions, nullptr, argv, environ) != 0
             || ::write(ready[1], &started, sizeof started) != ssize_t(sizeof started))
             ::_exit(1);
         for (;;)
             ::pause();
     }
     ::close(ready[1]);
+    ::close(running[1]);
     pid_t started = 0;
     const bool heard = ::read(ready[0], &started, sizeof started) == ssize_t(sizeof started);
+    char line = 0;
+    const bool runs = heard && ::read(running[0], &line, 1) == 1;
     ::close(ready[0]);
+    ::close(running[0]);
     const auto end = [](pid_t pid, bool ours) {
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -460,6 +472,7 @@ TEST_F(RecoveryKeeperTest, ACopyIsHeldExactlyWhileItsRunLives)
     if (heard)
         end(started, false);
     ASSERT_TRUE(heard) << "the run kept no copy";
+    ASSERT_TRUE(runs) << "the program the run started did not start";
     ASSERT_TRUE(killed);
     EXPECT_TRUE(heldWhileAlive);
     ASSERT_EQ(left.size(), 1u);
