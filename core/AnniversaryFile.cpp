@@ -81,9 +81,9 @@ LoadResult load(const QString& path, AnniversaryList& list, SettingsFiles::AtSta
     return result;
 }
 
-SettingsFiles::QuitOutcome saveAtQuit(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart)
+SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart)
 {
-    return SettingsFiles::saveAtQuit(path, atStart, encode(list), kMaxFileBytes);
+    return SettingsFiles::save(path, atStart, encode(list), kMaxFileBytes);
 }
 
 } // namespace AnniversaryFile

@@ -2,7 +2,7 @@
 
 #include "core/Anniversary.h"
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 
 #include <QByteArray>
 #include <QString>
@@ -71,8 +71,8 @@ LoadResult load(const QString& path, AnniversaryList& list, SettingsFiles::AtSta
 // An emptied list is written as one of no entries. A changed list replaces
 // a file that could not be read whole, or that someone else saved since
 // start-up, only once that file has a second name of its own
-// (SettingsFiles::saveAtQuit). A list larger than kMaxFileBytes is not
+// (SettingsFiles::save). A list larger than kMaxFileBytes is not
 // written: CannotWrite, as on a disk that refuses it.
-SettingsFiles::QuitOutcome saveAtQuit(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart);
+SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart);
 
 } // namespace AnniversaryFile

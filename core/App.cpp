@@ -8,7 +8,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsPlace.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 
@@ -45,26 +45,32 @@ void App::InitApp()
     LoadPrintSetup();
 }
 
-bool App::CloseApp(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell)
+QList<std::function<SettingsFiles::SaveReport()>>
+App::settingsSaves(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles)
 {
-    return SaveSettings(saveWindowFiles, tell);
+    QList<std::function<SettingsFiles::SaveReport()>> saves{[this] { return SavePref(); }};
+    if (saveWindowFiles)
+        saves.append(saveWindowFiles);
+    saves.append([this] { return SavePrintSetup(); });
+    return saves;
 }
 
-bool App::SaveSettings(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell)
+bool App::CloseApp(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles, const ReportTeller& tell)
 {
-    const std::function<SettingsFiles::QuitReport()> steps[] = {
-        [this] { return SavePref(); },
-        saveWindowFiles,
-        [this] { return SavePrintSetup(); },
-    };
-    for (const auto& step : steps) {
-        if (!step)
-            continue;
-        const SettingsFiles::QuitReport report = step();
+    for (const auto& save : settingsSaves(saveWindowFiles)) {
+        const SettingsFiles::SaveReport report = save();
         if (tell && !tell(report))
             return false;
     }
     return true;
+}
+
+QList<SettingsFiles::SaveReport> App::SaveSettings(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles)
+{
+    QList<SettingsFiles::SaveReport> reports;
+    for (const auto& save : settingsSaves(saveWindowFiles))
+        reports.append(save());
+    return reports;
 }
 
 bool App::AppleAbout_Action()
@@ -135,10 +141,10 @@ void App::LoadPref()
     }
 }
 
-SettingsFiles::QuitReport App::SavePref()
+SettingsFiles::SaveReport App::SavePref()
 {
     return {QStringLiteral("初期設定"), ProgramPaths::preferenceFile(),
-            Preferences::saveAtQuit(ProgramPaths::settingsFolder(), Globals::gPref, Globals::gPrefS,
+            Preferences::save(ProgramPaths::settingsFolder(), Globals::gPref, Globals::gPrefS,
                                     &Globals::gPrefSBytes, m_prefAtStart)};
 }
 
@@ -238,13 +244,13 @@ void App::LoadPrintSetup()
     PrintSetupParam(*ps);
 }
 
-SettingsFiles::QuitReport App::SavePrintSetup()
+SettingsFiles::SaveReport App::SavePrintSetup()
 {
     QString held = Globals::gPrintSetup.value(kSetupString).toString();
     if (held.isEmpty())
         held = m_pageSetupRead;
     return {QStringLiteral("用紙設定"), ProgramPaths::pageSetupFile(),
-            PageSetupFile::saveAtQuit(ProgramPaths::settingsFolder(), keepPageSetup(), held, m_pageSetupAtStart)};
+            PageSetupFile::save(ProgramPaths::settingsFolder(), keepPageSetup(), held, m_pageSetupAtStart)};
 }
 
 void App::setPrefDlgRunner(PrefDlgRunner runner) { m_runPrefDlg = std::move(runner); }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -40,7 +41,7 @@ public:
     // gone. A file that LoadPref could not read, or that was saved elsewhere
     // since, is first kept beside it. A failed write leaves the old file as
     // it was. Tells nothing: the report says what came of it.
-    SettingsFiles::QuitReport SavePref();
+    SettingsFiles::SaveReport SavePref();
 
     // The application's opening sequence: the hidden temporaries that killed
     // writes left in the program's own folders removed, then InitVal,
@@ -53,11 +54,13 @@ public:
     // false (the user keeps the program running after a file could not be
     // saved) the sequence stops there and answers false. Without `tell`
     // every file is tried and nothing is asked. True when the program may end.
-    using QuitTeller = std::function<bool(const SettingsFiles::QuitReport&)>;
-    bool CloseApp(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell = {});
-    // The same sequence while the program runs, a little after a change
-    // (settingsChanged): each file is written as the quit writes it.
-    bool SaveSettings(const std::function<SettingsFiles::QuitReport()>& saveWindowFiles, const QuitTeller& tell = {});
+    using ReportTeller = std::function<bool(const SettingsFiles::SaveReport&)>;
+    bool CloseApp(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles, const ReportTeller& tell = {});
+    // The settings files written while the program runs, a little after a
+    // change (settingsChanged) and again while one is unwritten: every file
+    // in the closing sequence's order, each as the quit writes it, nothing
+    // asked and nothing stopping the others. The reports, in that order.
+    QList<SettingsFiles::SaveReport> SaveSettings(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles);
 
 signals:
     // The user changed the preferences ("保存" in their dialog) or the page
@@ -100,10 +103,10 @@ public:
     // missing file and one that cannot be read are told apart in the notice.
     void LoadPrintSetup();
     // gPrintSetup's setup text into the PageSetupFile, as the keep-page-setup
-    // preference says (PageSetupFile::saveAtQuit decides when there is
+    // preference says (PageSetupFile::save decides when there is
     // nothing to store), when it differs from what the file held at
     // start-up; as SavePref for a file that changed meanwhile.
-    SettingsFiles::QuitReport SavePrintSetup();
+    SettingsFiles::SaveReport SavePrintSetup();
 
     // ---- Preferences dialog ----
     // Runs the dialog modally on the values; true when the user saved.
@@ -115,6 +118,10 @@ public:
     void ShowPrefDlg();
 
 private:
+    // The saves of the settings files, in the closing sequence's order.
+    QList<std::function<SettingsFiles::SaveReport()>>
+    settingsSaves(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles);
+
     PrinterSetupFactory m_newPrinterSetup;
     PrefDlgRunner m_runPrefDlg;
     std::function<void()> m_runAboutPanel;

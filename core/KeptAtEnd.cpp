@@ -25,9 +25,9 @@ QString notePath(const QString& settingsFolder)
 
 QString keptAtEndFileName() { return OwnNames::own(QStringLiteral("kept")); }
 
-bool rememberKeptAtEnd(const QString& settingsFolder, const QuitReport& report)
+bool rememberKeptAtEnd(const QString& settingsFolder, const SaveReport& report)
 {
-    using Kind = QuitOutcome::Kind;
+    using Kind = SaveOutcome::Kind;
     const Kind kind = report.outcome.kind;
     if ((kind != Kind::SavedOtherKept && kind != Kind::SavedDamagedKept) || report.outcome.keptAs.isEmpty())
         return true;
@@ -52,7 +52,7 @@ QList<KeptAtEnd> keptAtEnd(const QString& settingsFolder)
         if (fields.size() != 3 || (fields[0] != kOther && fields[0] != kDamaged))
             continue;
         KeptAtEnd one;
-        one.kind = fields[0] == kOther ? QuitOutcome::Kind::SavedOtherKept : QuitOutcome::Kind::SavedDamagedKept;
+        one.kind = fields[0] == kOther ? SaveOutcome::Kind::SavedOtherKept : SaveOutcome::Kind::SavedDamagedKept;
         one.what = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[1]));
         one.keptAs = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[2]));
         // One the user has taken away already needs no word.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 
 #include <QList>
 #include <QString>
@@ -19,14 +19,14 @@ QString keptAtEndFileName();
 // SavedDamagedKept) and kept name.
 struct KeptAtEnd {
     QString what;
-    QuitOutcome::Kind kind = QuitOutcome::Kind::SavedOtherKept;
+    SaveOutcome::Kind kind = SaveOutcome::Kind::SavedOtherKept;
     QString keptAs;
 };
 
 // Adds the kept file of `report` to the note in `settingsFolder`, written
 // whole; nothing for a report that kept nothing. False when the note could
 // not be written.
-bool rememberKeptAtEnd(const QString& settingsFolder, const QuitReport& report);
+bool rememberKeptAtEnd(const QString& settingsFolder, const SaveReport& report);
 // The files the note in `settingsFolder` holds whose kept name is still
 // taken, in the order they were kept; none when there is no note, or one that
 // cannot be read.

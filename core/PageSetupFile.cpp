@@ -64,12 +64,12 @@ LoadResult load(const QString& settingsFolder, QString& setupString, SettingsFil
     return result;
 }
 
-SettingsFiles::QuitOutcome saveAtQuit(const QString& settingsFolder, bool keepPageSetup, const QString& setupString,
+SettingsFiles::SaveOutcome save(const QString& settingsFolder, bool keepPageSetup, const QString& setupString,
                                       SettingsFiles::AtStart& atStart)
 {
     if (nothingToStore(keepPageSetup, setupString))
         return {};
-    return SettingsFiles::saveAtQuit(ProgramPaths::pageSetupFileIn(settingsFolder), atStart, encode(setupString),
+    return SettingsFiles::save(ProgramPaths::pageSetupFileIn(settingsFolder), atStart, encode(setupString),
                                      kMaxFileBytes);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +30,7 @@ enum class LoadResult {
 // found, for the quit's save.
 LoadResult load(const QString& settingsFolder, QString& setupString, SettingsFiles::AtStart* atStart = nullptr);
 
-// The save at quit and after a change (SettingsFiles::saveAtQuit) of the
+// The save at quit and after a change (SettingsFiles::save) of the
 // run's `setupString`.
 // The page setup is the one settings file a run can have nothing to store
 // in, and this is where that is decided: nothing while the keep-page-setup
@@ -38,7 +38,7 @@ LoadResult load(const QString& settingsFolder, QString& setupString, SettingsFil
 // file then stays as it is, NothingToSave. Otherwise the setup is written
 // only when it is not the one `load` read at start-up, or when the file has
 // gone, into a settings folder made again when it is gone.
-SettingsFiles::QuitOutcome saveAtQuit(const QString& settingsFolder, bool keepPageSetup, const QString& setupString,
+SettingsFiles::SaveOutcome save(const QString& settingsFolder, bool keepPageSetup, const QString& setupString,
                                       SettingsFiles::AtStart& atStart);
 
 } // namespace PageSetupFile

@@ -204,10 +204,10 @@ LoadResult load(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS,
     return result;
 }
 
-SettingsFiles::QuitOutcome saveAtQuit(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
+SettingsFiles::SaveOutcome save(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
                                       const TextPrefBytes* readFrom, SettingsFiles::AtStart& atStart)
 {
-    return SettingsFiles::saveAtQuit(ProgramPaths::preferenceFileIn(settingsFolder), atStart,
+    return SettingsFiles::save(ProgramPaths::preferenceFileIn(settingsFolder), atStart,
                                      encode(pref, prefS, readFrom), FileIO::kMaxSettingsFileBytes,
                                      SettingsFiles::FirstRun::FillsAnEmptyPlace);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "platform/Folders.h"
 
 #include <QByteArray>
@@ -71,13 +71,13 @@ LoadResult load(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS,
                 const SheetWidths& sheetW, TextPrefBytes* readFrom = nullptr,
                 SettingsFiles::AtStart* atStart = nullptr, Folders::Unmade* unmade = nullptr);
 
-// The save at quit and after a change (SettingsFiles::saveAtQuit): the file
+// The save at quit and after a change (SettingsFiles::save): the file
 // is written when the run changed the preferences, when `load` could not
 // read it, or when it has gone; a file that could not be read, or that
 // someone else saved since, is kept aside first. A run that started without a file and changed nothing writes its
 // defaults only while the place is still empty: preferences another copy
 // saved meanwhile stay.
-SettingsFiles::QuitOutcome saveAtQuit(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
+SettingsFiles::SaveOutcome save(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
                                       const TextPrefBytes* readFrom, SettingsFiles::AtStart& atStart);
 
 } // namespace Preferences

@@ -2,9 +2,9 @@
 
 namespace SettingsFiles {
 
-RunNotice RunNotices::after(const QuitReport& report)
+RunNotice RunNotices::after(const SaveReport& report)
 {
-    using Kind = QuitOutcome::Kind;
+    using Kind = SaveOutcome::Kind;
     if (report.outcome.lost()) {
         if (!m_unstored.contains(report.path))
             m_unstored.append(report.path);

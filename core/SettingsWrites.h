@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 
 #include <QStringList>
 
 // The settings files written while the program runs, a little after each
-// change the user made, as the quit writes them (SettingsFiles::saveAtQuit):
+// change the user made, as the quit writes them (SettingsFiles::save):
 // a kill or a power cut then loses no more than the last moments.
 namespace SettingsFiles {
 
@@ -35,7 +35,7 @@ enum class RunNotice {
 // each is a new file beside the user's.
 class RunNotices {
 public:
-    RunNotice after(const QuitReport& report);
+    RunNotice after(const SaveReport& report);
     // A file is still unstored: the writes are to be tried again.
     bool anyUnstored() const { return !m_unstored.isEmpty(); }
 

@@ -15,18 +15,18 @@
 namespace SettingsNotices {
 
 namespace {
-using Kind = SettingsFiles::QuitOutcome::Kind;
+using Kind = SettingsFiles::SaveOutcome::Kind;
 
-QString notSaved(const SettingsFiles::QuitReport& report)
+QString notSaved(const SettingsFiles::SaveReport& report)
 {
     return QStringLiteral("%1ファイルを保存できません。").arg(report.what);
 }
 
 // A version kept under a second name before the write, named: the
 // message and its explanation; empty for an outcome that kept nothing.
-std::pair<QString, QString> keptTexts(const SettingsFiles::QuitReport& report)
+std::pair<QString, QString> keptTexts(const SettingsFiles::SaveReport& report)
 {
-    const SettingsFiles::QuitOutcome& outcome = report.outcome;
+    const SettingsFiles::SaveOutcome& outcome = report.outcome;
     const QString kept = QDir::toNativeSeparators(outcome.keptAs);
     if (outcome.kind == Kind::SavedOtherKept) {
         return {QStringLiteral("%1ファイルは、起動の後にほかから書き換えられていました。").arg(report.what),
@@ -40,7 +40,7 @@ std::pair<QString, QString> keptTexts(const SettingsFiles::QuitReport& report)
     return {};
 }
 
-void tellKept(const SettingsFiles::QuitReport& report)
+void tellKept(const SettingsFiles::SaveReport& report)
 {
     const auto [message, why] = keptTexts(report);
     if (!message.isEmpty())
@@ -64,9 +64,9 @@ void tellAnniversariesAtStart(AnniversaryFile::LoadResult result, const QString&
     }
 }
 
-QString whatWentWrong(const SettingsFiles::QuitReport& report)
+QString whatWentWrong(const SettingsFiles::SaveReport& report)
 {
-    const SettingsFiles::QuitOutcome& outcome = report.outcome;
+    const SettingsFiles::SaveOutcome& outcome = report.outcome;
     switch (outcome.kind) {
     case Kind::NoFolder:
         return Folders::whyUnmade(Folders::Unmade{outcome.place, outcome.error});
@@ -85,9 +85,9 @@ QString whatWentWrong(const SettingsFiles::QuitReport& report)
     return QString();
 }
 
-bool tellAtQuit(const SettingsFiles::QuitReport& report)
+bool tellAtQuit(const SettingsFiles::SaveReport& report)
 {
-    const SettingsFiles::QuitOutcome& outcome = report.outcome;
+    const SettingsFiles::SaveOutcome& outcome = report.outcome;
     if (outcome.lost()) {
         const int32_t answer = Globals::gCautionDlg(
             2, QString(), QStringLiteral("終了しない"), QStringLiteral("保存せずに終了"), notSaved(report),
@@ -101,7 +101,7 @@ bool tellAtQuit(const SettingsFiles::QuitReport& report)
     return true;
 }
 
-void showWhileRunning(NoticeBar& bar, const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice)
+void showWhileRunning(NoticeBar& bar, const SettingsFiles::SaveReport& report, SettingsFiles::RunNotice notice)
 {
     switch (notice) {
     case SettingsFiles::RunNotice::Kept: {
@@ -122,7 +122,7 @@ void showWhileRunning(NoticeBar& bar, const SettingsFiles::QuitReport& report, S
     }
 }
 
-bool logAtQuit(const SettingsFiles::QuitReport& report)
+bool logAtQuit(const SettingsFiles::SaveReport& report)
 {
     if (report.outcome.lost())
         log(notSaved(report), whatWentWrong(report));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AnniversaryFile.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "core/SettingsWrites.h"
 
 #include <QString>
@@ -21,27 +21,27 @@ void tellAnniversariesAtStart(AnniversaryFile::LoadResult result, const QString&
 
 // The sentences that name the file (or the folder) and what went wrong, for
 // a report whose content did not reach the disk; empty for any other.
-QString whatWentWrong(const SettingsFiles::QuitReport& report);
+QString whatWentWrong(const SettingsFiles::SaveReport& report);
 
 // Tells what came of one settings file at quit. A file kept under a second
 // name is told with that name. A file whose content could not be stored
 // asks whether to end all the same: "終了しない" (the default, also Return
 // and Escape) answers false, so the program keeps running with every edit
 // and the user can make room and quit again; "保存せずに終了" answers true.
-bool tellAtQuit(const SettingsFiles::QuitReport& report);
+bool tellAtQuit(const SettingsFiles::SaveReport& report);
 
 // Shows in the window's bar what a write made while the program runs came
 // to, as `notice` says; asks nothing and takes no focus. A file that could
 // not be stored is shown with the file, why, and that it is written as soon
 // as it can be, until `notice` says it is stored; a version kept under a
 // second name is told as at quit, with a "×" to close it.
-void showWhileRunning(NoticeBar& bar, const SettingsFiles::QuitReport& report, SettingsFiles::RunNotice notice);
+void showWhileRunning(NoticeBar& bar, const SettingsFiles::SaveReport& report, SettingsFiles::RunNotice notice);
 
 // For a quit nobody answers (the session ends): asks nothing, writes what
 // could not be stored and what was kept under a second name to the standard
 // error, and answers true. A file kept so is also noted in its folder for
 // the next start to tell (tellKeptAtLastEnd).
-bool logAtQuit(const SettingsFiles::QuitReport& report);
+bool logAtQuit(const SettingsFiles::SaveReport& report);
 
 // At start-up: tells each file that an end nobody answered kept under a
 // second name in `settingsFolder`, naming it, then forgets them.

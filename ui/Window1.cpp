@@ -73,7 +73,7 @@ void Window1::LoadAnvsy()
     SettingsNotices::tellAnniversariesAtStart(result, path, m_anvsyAtStart.read.error);
 }
 
-SettingsFiles::QuitReport Window1::SaveAnvsy()
+SettingsFiles::SaveReport Window1::SaveAnvsy()
 {
     // The editor's rows are the list as the user left it, also while it is
     // open; at the end of the session its own questions and its year entry,
@@ -81,7 +81,7 @@ SettingsFiles::QuitReport Window1::SaveAnvsy()
     if (m_annDlg)
         TakeAnnDlgRows(*m_annDlg);
     const QString path = AnniversaryFile::defaultPath();
-    return {QStringLiteral("記念日"), path, AnniversaryFile::saveAtQuit(path, pAnvsy, m_anvsyAtStart)};
+    return {QStringLiteral("記念日"), path, AnniversaryFile::save(path, pAnvsy, m_anvsyAtStart)};
 }
 
 void Window1::TellDatasetsFolder()
@@ -106,7 +106,7 @@ bool Window1::Event_CancelClose(bool appQuitting)
         // write one while its question waits.
         m_settingsTimer->stop();
         m_retryTimer->stop();
-        const bool ends = app->CloseApp([this] { return SaveAnvsy(); }, [this](const SettingsFiles::QuitReport& report) {
+        const bool ends = app->CloseApp([this] { return SaveAnvsy(); }, [this](const SettingsFiles::SaveReport& report) {
             // The bar follows what the quit stored, for a run that goes on;
             // a version kept aside is told by the quit itself.
             const SettingsFiles::RunNotice notice = m_settingsNotices.after(report);
@@ -138,7 +138,7 @@ void Window1::EndSession()
     m_settingsTimer->stop();
     m_retryTimer->stop();
     if (App* app = App::instance()) {
-        app->CloseApp([this] { return SaveAnvsy(); }, [&lost](const SettingsFiles::QuitReport& report) {
+        app->CloseApp([this] { return SaveAnvsy(); }, [&lost](const SettingsFiles::SaveReport& report) {
             lost = report.outcome.lost() || lost;
             return SettingsNotices::logAtQuit(report);
         });

@@ -5,7 +5,7 @@
 #include "core/Dataset.h"
 #include "core/RecoveryCopy.h"
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "core/SettingsWrites.h"
 #include "core/WorkingFile.h"
 #include "sheet/PageLayout.h"
@@ -183,7 +183,7 @@ private:
     // each told once a run.
     bool m_recoveryDropTold = false;
     bool m_locksRefusedTold = false;
-    // Changed only by ChangeWork; read through pWork.
+    // Changed only by ChangeWork; read through pWork().
     WorkingFile m_work;
 
     bool m_closed = false;
@@ -227,7 +227,7 @@ public:
     // and its unsaved edits. Read only: they change through the window's own
     // roads (an edit, a save, 保存しない, a load, a restore), which the menus,
     // the recovery timer and the copy follow.
-    const WorkingFile& pWork = m_work;
+    const WorkingFile& pWork() const { return m_work; }
     QString pFroot;  // the datasets folder
     bool pEnbl = false;
     bool pEnblLB = false;
@@ -256,7 +256,7 @@ public:
     // and why; the save takes the rows of an open editor first, tells
     // nothing and reports what came of it.
     void LoadAnvsy();
-    SettingsFiles::QuitReport SaveAnvsy();
+    SettingsFiles::SaveReport SaveAnvsy();
     // The user changed a setting (an anniversary, in the editor open or
     // closed; the preferences; the page setup): every settings file is
     // written within SettingsFiles::kWriteAfterMs, as at quit, without

@@ -74,7 +74,7 @@ bool Window1::LoadDataset(const QString& f, bool askAboutEdits)
 bool Window1::TakeDataset(const QString& f, Dataset chosen, QByteArray bytes, EditsAnswer answer)
 {
     // The edits may have been saved into this very file: it opens as it is now.
-    if (pWork.outdatedBy(answer, f) && !ReadDataset(f, chosen, bytes))
+    if (pWork().outdatedBy(answer, f) && !ReadDataset(f, chosen, bytes))
         return false;
     ShowDataset(std::move(chosen));
     ChangeWork(WorkChange::Opened, f, bytes);
@@ -120,7 +120,7 @@ void Window1::ChangeWork(WorkChange change, const QString& f, const QByteArray& 
 
 void Window1::ShowDatasetRow()
 {
-    const QString name = pWork.rowIn(pFroot);
+    const QString name = pWork().rowIn(pFroot);
     // Rows change, nothing loads.
     const QScopedValueRollback<bool> guard(pEnblLB, true);
     SetListIndex(name.isEmpty() ? -1 : SaveFileLB(name));
@@ -185,8 +185,8 @@ bool Window1::SaveFile(bool saveAs)
 {
     if (!pDataset)
         return false;
-    QString f = pWork.path();
-    if (pWork.needsName(saveAs)) {
+    QString f = pWork().path();
+    if (pWork().needsName(saveAs)) {
         if (!Folders::isFolder(pFroot))
             Folders::createFolder(pFroot);
         const QString start = Folders::isFolder(pFroot) ? pFroot : QDir::homePath();
@@ -203,7 +203,7 @@ bool Window1::SaveFile(bool saveAs)
             return false;
         }
         // The dialog itself asked before it let a file be replaced.
-    } else if (pWork.changedElsewhere() && !ReplaceChangedFile(f)) {
+    } else if (pWork().changedElsewhere() && !ReplaceChangedFile(f)) {
         // Nothing written; the edits stay unsaved, for 別名で保存.
         return false;
     }
@@ -241,7 +241,7 @@ bool Window1::LoadFile(bool fromList)
 
 Window1::EditsAnswer Window1::SaveCheck()
 {
-    if (!pWork.hasEdits())
+    if (!pWork().hasEdits())
         return EditsAnswer::NoEdits;
     const int32_t answer = Globals::gCautionDlg(3, QStringLiteral("保存しない"), QStringLiteral("キャンセル"),
                                                 QStringLiteral("保存"),

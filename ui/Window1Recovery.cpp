@@ -55,7 +55,7 @@ QString shownTime(const QDateTime& written)
 void Window1::EditsChanged()
 {
     UpdateMenuItems();
-    if (pWork.hasEdits()) {
+    if (pWork().hasEdits()) {
         // Not restarted by every edit: under a steady stream of them the copy
         // still follows within the delay.
         if (!m_recoveryTimer->isActive())
@@ -100,9 +100,9 @@ bool Window1::KeepRecoveryCopy(QString* why)
     if (!pDataset)
         return true;
     RecoveryCopy::Content content;
-    content.path = pWork.path();
+    content.path = pWork().path();
     content.written = QDateTime::currentDateTimeUtc();
-    content.fileBytes = pWork.bytes();
+    content.fileBytes = pWork().bytes();
     content.dataset = DatasetFile::encode(*pDataset);
     return m_recovery->keep(content, why);
 }
@@ -110,7 +110,7 @@ bool Window1::KeepRecoveryCopy(QString* why)
 bool Window1::KeepRecoveryCopyAtEnd()
 {
     m_recoveryTimer->stop();
-    if (!pWork.hasEdits()) {
+    if (!pWork().hasEdits()) {
         // A copy that could not be removed at the save gets one more try.
         DropRecoveryCopy();
         return true;
@@ -124,7 +124,7 @@ bool Window1::KeepRecoveryCopyAtEnd()
 
 void Window1::RecoveryTimer_Action()
 {
-    if (!pWork.hasEdits())
+    if (!pWork().hasEdits())
         return;
     QString why;
     const bool kept = KeepRecoveryCopy(&why);

@@ -46,12 +46,8 @@ void Window1::SettingsTimer_Action()
     App* app = App::instance();
     if (!app || m_sessionEnded)
         return;
-    app->SaveSettings([this] { return SaveAnvsy(); }, [this](const SettingsFiles::QuitReport& report) {
-        if (m_sessionEnded)
-            return false;
+    for (const SettingsFiles::SaveReport& report : app->SaveSettings([this] { return SaveAnvsy(); }))
         SettingsNotices::showWhileRunning(*m_noticeBar, report, m_settingsNotices.after(report));
-        return true;
-    });
     FollowUnwritten();
 }
 

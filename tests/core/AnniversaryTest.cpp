@@ -3,7 +3,7 @@
 
 #include "core/ProgramPaths.h"
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "platform/FileIO.h"
 #include "platform/Conv.h"
 #include "platform/Folders.h"
@@ -211,13 +211,13 @@ TEST_F(AnniversaryFileTest, LivesBesideThePreferences)
 
 TEST_F(AnniversaryFileTest, AListSavedAtQuitLoadsBackAndAnEmptiedOneStaysEmpty)
 {
-    using Kind = SettingsFiles::QuitOutcome::Kind;
+    using Kind = SettingsFiles::SaveOutcome::Kind;
     ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
     const QString path = AnniversaryFile::defaultPath();
     AnniversaryList none;
     SettingsFiles::AtStart found;
     AnniversaryFile::load(path, none, &found);
-    ASSERT_EQ(AnniversaryFile::saveAtQuit(path, two, found).kind, Kind::Saved);
+    ASSERT_EQ(AnniversaryFile::save(path, two, found).kind, Kind::Saved);
     EXPECT_EQ(fileBytes(), AnniversaryFile::encode(two));
 
     AnniversaryList read;
@@ -228,7 +228,7 @@ TEST_F(AnniversaryFileTest, AListSavedAtQuitLoadsBackAndAnEmptiedOneStaysEmpty)
     EXPECT_EQ(textAt(read, 2030, 5, 5), QStringLiteral("abc"));
 
     // Emptied in the next run: the deleted anniversaries do not come back.
-    ASSERT_EQ(AnniversaryFile::saveAtQuit(path, {}, found).kind, Kind::Saved);
+    ASSERT_EQ(AnniversaryFile::save(path, {}, found).kind, Kind::Saved);
     AnniversaryList emptied;
     EXPECT_EQ(AnniversaryFile::load(path, emptied), AnniversaryFile::LoadResult::Loaded);
     EXPECT_TRUE(emptied.isEmpty());
@@ -236,13 +236,13 @@ TEST_F(AnniversaryFileTest, AListSavedAtQuitLoadsBackAndAnEmptiedOneStaysEmpty)
 
 TEST_F(AnniversaryFileTest, AnEmptyListNeverReplacesAFileThatCannotBeRead)
 {
-    using Kind = SettingsFiles::QuitOutcome::Kind;
+    using Kind = SettingsFiles::SaveOutcome::Kind;
     const QString path = AnniversaryFile::defaultPath();
     ASSERT_TRUE(Folders::createFolder(path)); // a folder where the file should be
     AnniversaryList none;
     SettingsFiles::AtStart found;
     AnniversaryFile::load(path, none, &found);
-    EXPECT_EQ(AnniversaryFile::saveAtQuit(path, none, found).kind, Kind::NothingToSave);
+    EXPECT_EQ(AnniversaryFile::save(path, none, found).kind, Kind::NothingToSave);
     EXPECT_TRUE(Folders::isFolder(path));
     ASSERT_TRUE(QDir(path).removeRecursively());
 
@@ -262,7 +262,7 @@ TEST_F(AnniversaryFileTest, AnEmptyListNeverReplacesAFileThatCannotBeRead)
             AnniversaryList read;
             SettingsFiles::AtStart atStart;
             const AnniversaryFile::LoadResult loaded = AnniversaryFile::load(path, read, &atStart);
-            return outcome(loaded, AnniversaryFile::saveAtQuit(path, read, atStart).kind);
+            return outcome(loaded, AnniversaryFile::save(path, read, atStart).kind);
         });
     ASSERT_TRUE(QFile::setPermissions(path, permissions));
     if (!run.ran)
@@ -338,8 +338,8 @@ TEST_F(AnniversaryFileTest, NoFifoOrHugeFileBlocksOrFillsMemory)
         EXPECT_EQ(AnniversaryFile::load(path, read, &found), AnniversaryFile::LoadResult::CannotOpen);
         EXPECT_TRUE(read.isEmpty());
         // Neither an empty list nor a changed one opens it at quit.
-        EXPECT_EQ(AnniversaryFile::saveAtQuit(path, read, found).kind, SettingsFiles::QuitOutcome::Kind::NothingToSave);
-        EXPECT_EQ(AnniversaryFile::saveAtQuit(path, two, found).kind, SettingsFiles::QuitOutcome::Kind::NotAFile);
+        EXPECT_EQ(AnniversaryFile::save(path, read, found).kind, SettingsFiles::SaveOutcome::Kind::NothingToSave);
+        EXPECT_EQ(AnniversaryFile::save(path, two, found).kind, SettingsFiles::SaveOutcome::Kind::NotAFile);
         EXPECT_FALSE(fifo.openedForReading());
         EXPECT_TRUE(fifo.stillThere());
     }
@@ -379,7 +379,7 @@ TEST_F(AnniversaryFileTest, NoFifoOrHugeFileBlocksOrFillsMemory)
 // The quit's save, from what start-up found to what the folder holds after.
 TEST_F(AnniversaryFileTest, AtQuitOnlyAChangedListReplacesAFileAndOneNotReadWholeIsKept)
 {
-    using Kind = SettingsFiles::QuitOutcome::Kind;
+    using Kind = SettingsFiles::SaveOutcome::Kind;
     const AnniversaryList one = {two[0]};
     const QByteArray good = AnniversaryFile::encode(two);
     // The first record's length byte runs past the end: 50 bytes, no entry.
@@ -416,11 +416,11 @@ TEST_F(AnniversaryFileTest, AtQuitOnlyAChangedListReplacesAFileAndOneNotReadWhol
         AnniversaryList list;
         SettingsFiles::AtStart found;
         AnniversaryFile::load(path, list, &found);
-        EXPECT_EQ(AnniversaryFile::saveAtQuit(path, c.atQuit, found).kind, c.result) << c.what;
+        EXPECT_EQ(AnniversaryFile::save(path, c.atQuit, found).kind, c.result) << c.what;
         EXPECT_EQ(TestFiles::bytesOf(path).toHex(), c.after.toHex()) << c.what;
         EXPECT_EQ(TestFiles::bytesOf(path + QStringLiteral(".damaged")).toHex(), c.kept.toHex()) << c.what;
         // Saved once, the same list writes nothing more.
-        EXPECT_EQ(AnniversaryFile::saveAtQuit(path, c.atQuit, found).kind, Kind::NothingToSave) << c.what;
+        EXPECT_EQ(AnniversaryFile::save(path, c.atQuit, found).kind, Kind::NothingToSave) << c.what;
     }
 
     // A second damaged file never replaces the first one kept.
@@ -431,7 +431,7 @@ TEST_F(AnniversaryFileTest, AtQuitOnlyAChangedListReplacesAFileAndOneNotReadWhol
     AnniversaryList list;
     SettingsFiles::AtStart found;
     ASSERT_EQ(AnniversaryFile::load(path, list, &found), AnniversaryFile::LoadResult::Damaged);
-    const SettingsFiles::QuitOutcome outcome = AnniversaryFile::saveAtQuit(path, one, found);
+    const SettingsFiles::SaveOutcome outcome = AnniversaryFile::save(path, one, found);
     EXPECT_EQ(outcome.kind, Kind::SavedDamagedKept);
     EXPECT_EQ(outcome.keptAs, path + QStringLiteral(".damaged.2"));
     EXPECT_EQ(TestFiles::bytesOf(path + QStringLiteral(".damaged")), QByteArray("kept in an earlier run"));
@@ -443,7 +443,7 @@ TEST_F(AnniversaryFileTest, AtQuitOnlyAChangedListReplacesAFileAndOneNotReadWhol
 // ones as a good file would drop the others at the first save.
 TEST_F(AnniversaryFileTest, RecordsPastTheCountMakeTheFileDamagedAndAreKept)
 {
-    using Kind = SettingsFiles::QuitOutcome::Kind;
+    using Kind = SettingsFiles::SaveOutcome::Kind;
     const AnniversaryList three = {entry(int32_t(0), int32_t(5), int32_t(5), QStringLiteral("一")),
                                    entry(int32_t(0), int32_t(6), int32_t(6), QStringLiteral("二")),
                                    entry(int32_t(0), int32_t(7), int32_t(7), QStringLiteral("三"))};
@@ -481,12 +481,12 @@ TEST_F(AnniversaryFileTest, RecordsPastTheCountMakeTheFileDamagedAndAreKept)
             EXPECT_EQ(list[i].tt.toString(), three[i].tt.toString());
 
         // Unchanged: the file stays as it is.
-        EXPECT_EQ(AnniversaryFile::saveAtQuit(path, list, found).kind, Kind::NothingToSave);
+        EXPECT_EQ(AnniversaryFile::save(path, list, found).kind, Kind::NothingToSave);
         EXPECT_EQ(TestFiles::bytesOf(path), c.file);
 
         // The first edit: a damaged file is kept whole before the list replaces it.
         list.append(entry(int32_t(0), int32_t(1), int32_t(1), QStringLiteral("元日")));
-        EXPECT_EQ(AnniversaryFile::saveAtQuit(path, list, found).kind,
+        EXPECT_EQ(AnniversaryFile::save(path, list, found).kind,
                   c.result == AnniversaryFile::LoadResult::Damaged ? Kind::SavedDamagedKept : Kind::Saved);
         EXPECT_EQ(TestFiles::bytesOf(path), AnniversaryFile::encode(list));
         EXPECT_EQ(TestFiles::bytesOf(kept), c.result == AnniversaryFile::LoadResult::Damaged ? c.file : "<none>");
@@ -499,7 +499,7 @@ TEST_F(AnniversaryFileTest, RecordsPastTheCountMakeTheFileDamagedAndAreKept)
 // reads back whole.
 TEST_F(AnniversaryFileTest, NoListIsWrittenThatTheReaderWouldRefuse)
 {
-    using Kind = SettingsFiles::QuitOutcome::Kind;
+    using Kind = SettingsFiles::SaveOutcome::Kind;
     ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
     const QString path = AnniversaryFile::defaultPath();
     // Entries of the longest text, 262 bytes each, and a last one that makes
@@ -523,14 +523,14 @@ TEST_F(AnniversaryFileTest, NoListIsWrittenThatTheReaderWouldRefuse)
     AnniversaryList read;
     SettingsFiles::AtStart found;
     ASSERT_EQ(AnniversaryFile::load(path, read, &found), AnniversaryFile::LoadResult::Loaded);
-    const SettingsFiles::QuitOutcome refused = AnniversaryFile::saveAtQuit(path, pastIt, found);
+    const SettingsFiles::SaveOutcome refused = AnniversaryFile::save(path, pastIt, found);
     EXPECT_EQ(refused.kind, Kind::CannotWrite);
     EXPECT_EQ(FileIO::reasonText(refused.error), QStringLiteral("ファイルの大きさの上限を超えます。"));
     EXPECT_EQ(TestFiles::bytesOf(path), AnniversaryFile::encode(two));
 
     // Still what start-up read: the next save of a list that fits replaces it
     // without keeping anything aside.
-    EXPECT_EQ(AnniversaryFile::saveAtQuit(path, atTheLimit, found).kind, Kind::Saved);
+    EXPECT_EQ(AnniversaryFile::save(path, atTheLimit, found).kind, Kind::Saved);
     read.clear();
     EXPECT_EQ(AnniversaryFile::load(path, read), AnniversaryFile::LoadResult::Loaded);
     EXPECT_EQ(read.size(), atTheLimit.size());
@@ -548,13 +548,13 @@ TEST_F(AnniversaryFileTest, AFullDiskAtQuitLeavesTheFileAsItWas)
     for (int i = 0; i < 20; ++i)
         grown.append(Anniversary{int32_t(0), int32_t(1), int32_t(i + 1), QStringLiteral("日付の記念日")});
     SCOPED_TRACE("the disk lets no file grow past 32 bytes");
-    SettingsFiles::QuitOutcome result;
+    SettingsFiles::SaveOutcome result;
     {
         HostileFiles::FileSizeLimit full(32);
         ASSERT_TRUE(full.active());
-        result = AnniversaryFile::saveAtQuit(path, grown, found);
+        result = AnniversaryFile::save(path, grown, found);
     }
-    EXPECT_EQ(result.kind, SettingsFiles::QuitOutcome::Kind::CannotWrite);
+    EXPECT_EQ(result.kind, SettingsFiles::SaveOutcome::Kind::CannotWrite);
     EXPECT_EQ(TestFiles::bytesOf(path), AnniversaryFile::encode(two));
 }
 

@@ -5,7 +5,7 @@
 #include "core/PageSetupFile.h"
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "support/ModalDialogDriver.h"
@@ -145,10 +145,10 @@ TEST_F(AppPrefTest, UnwritableFileAtQuitIsReported)
 {
     ASSERT_TRUE(Folders::createFolder(ProgramPaths::preferenceFile())); // a folder where the file should be
     start();
-    const SettingsFiles::QuitReport report = app.SavePref();
+    const SettingsFiles::SaveReport report = app.SavePref();
     EXPECT_EQ(report.what, QStringLiteral("初期設定"));
     EXPECT_EQ(report.path, ProgramPaths::preferenceFile());
-    EXPECT_EQ(report.outcome.kind, SettingsFiles::QuitOutcome::Kind::NotAFile);
+    EXPECT_EQ(report.outcome.kind, SettingsFiles::SaveOutcome::Kind::NotAFile);
     EXPECT_TRUE(report.outcome.lost());
     EXPECT_TRUE(Folders::isFolder(ProgramPaths::preferenceFile()));
 }
@@ -158,7 +158,7 @@ TEST_F(AppPrefTest, ASettingsFolderGoneAtQuitIsMadeAgain)
     start();
     app.LoadPref();
     ASSERT_TRUE(QDir(ProgramPaths::settingsFolder()).removeRecursively());
-    EXPECT_EQ(app.SavePref().outcome.kind, SettingsFiles::QuitOutcome::Kind::Saved);
+    EXPECT_EQ(app.SavePref().outcome.kind, SettingsFiles::SaveOutcome::Kind::Saved);
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()), Preferences::encode(Globals::gPref, Globals::gPrefS));
 }
 
@@ -174,9 +174,9 @@ TEST_F(AppPrefTest, AKeptPageSetupWithNoPrinterToApplyItToComesBackWithTheFolder
     TestFiles::plant(ProgramPaths::pageSetupFile(), stored);
     app.LoadPrintSetup();
 
-    EXPECT_EQ(app.SavePrintSetup().outcome.kind, SettingsFiles::QuitOutcome::Kind::NothingToSave);
+    EXPECT_EQ(app.SavePrintSetup().outcome.kind, SettingsFiles::SaveOutcome::Kind::NothingToSave);
     ASSERT_TRUE(QDir(ProgramPaths::settingsFolder()).removeRecursively());
-    EXPECT_EQ(app.SavePrintSetup().outcome.kind, SettingsFiles::QuitOutcome::Kind::Saved);
+    EXPECT_EQ(app.SavePrintSetup().outcome.kind, SettingsFiles::SaveOutcome::Kind::Saved);
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::pageSetupFile()), stored);
 }
 
@@ -196,8 +196,8 @@ TEST_F(AppPrefTest, ASettingsFolderThatCannotBeMadeIsToldAtStartAndReportedAtQui
                   .arg(config));
 
     Globals::gPref[5] = 1;
-    const SettingsFiles::QuitOutcome outcome = app.SavePref().outcome;
-    EXPECT_EQ(outcome.kind, SettingsFiles::QuitOutcome::Kind::NoFolder);
+    const SettingsFiles::SaveOutcome outcome = app.SavePref().outcome;
+    EXPECT_EQ(outcome.kind, SettingsFiles::SaveOutcome::Kind::NoFolder);
     EXPECT_EQ(outcome.place, config);
     EXPECT_EQ(outcome.error, ENOTDIR);
     EXPECT_EQ(TestFiles::bytesOf(config), QByteArray("not a folder"));
@@ -245,17 +245,17 @@ TEST_F(AppPrefTest, AFullDiskAtQuitIsReportedAndTheOldFileStays)
     ASSERT_EQ(before.size(), 346);
 
     Globals::gPref[5] = 0;
-    SettingsFiles::QuitOutcome outcome;
+    SettingsFiles::SaveOutcome outcome;
     {
         HostileFiles::FileSizeLimit full(100);
         ASSERT_TRUE(full.active());
         outcome = app.SavePref().outcome;
     }
-    EXPECT_EQ(outcome.kind, SettingsFiles::QuitOutcome::Kind::CannotWrite);
+    EXPECT_EQ(outcome.kind, SettingsFiles::SaveOutcome::Kind::CannotWrite);
     EXPECT_EQ(outcome.error, EFBIG);
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()), before);
     // Room made again: the same run's quit now stores the preferences.
-    EXPECT_EQ(app.SavePref().outcome.kind, SettingsFiles::QuitOutcome::Kind::Saved);
+    EXPECT_EQ(app.SavePref().outcome.kind, SettingsFiles::SaveOutcome::Kind::Saved);
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()), Preferences::encode(Globals::gPref, Globals::gPrefS));
 }
 
@@ -306,7 +306,7 @@ TEST_F(AppPrefTest, AFifoInPlaceOfTheFileIsReportedAndNeverOpened)
     EXPECT_EQ(opening->text, QStringLiteral("初期設定ファイルを読み込めません。"));
     EXPECT_EQ(Globals::gPref[0], 50);
 
-    EXPECT_EQ(app.SavePref().outcome.kind, SettingsFiles::QuitOutcome::Kind::NotAFile);
+    EXPECT_EQ(app.SavePref().outcome.kind, SettingsFiles::SaveOutcome::Kind::NotAFile);
     EXPECT_FALSE(fifo.openedForReading());
     EXPECT_TRUE(fifo.stillThere());
 }
@@ -323,8 +323,8 @@ TEST_F(AppPrefTest, ADamagedFileIsKeptBesideTheOneWrittenAtQuit)
     auto seen = MessageBoxDriver::answer(QStringLiteral("OK"));
     app.LoadPref();
     ASSERT_TRUE(seen->shown);
-    const SettingsFiles::QuitOutcome outcome = app.SavePref().outcome;
-    EXPECT_EQ(outcome.kind, SettingsFiles::QuitOutcome::Kind::SavedDamagedKept);
+    const SettingsFiles::SaveOutcome outcome = app.SavePref().outcome;
+    EXPECT_EQ(outcome.kind, SettingsFiles::SaveOutcome::Kind::SavedDamagedKept);
     EXPECT_EQ(outcome.keptAs, ProgramPaths::preferenceFile() + QStringLiteral(".damaged"));
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()), Preferences::encode(Globals::gPref, Globals::gPrefS));
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile() + QStringLiteral(".damaged")), damaged);

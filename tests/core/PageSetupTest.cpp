@@ -2,7 +2,7 @@
 #include "core/PageSetupFile.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 
@@ -200,8 +200,8 @@ TEST_F(PageSetupFileTest, TheTextSavedAtQuitReplacesTheOlderFileAndIsReadBack)
     EXPECT_EQ(loaded, older);
 
     const QString text = QStringLiteral("Morvelin page setup 1\nsize=420 595\n");
-    ASSERT_EQ(PageSetupFile::saveAtQuit(folder, /*keepPageSetup=*/true, text, atStart).kind,
-              SettingsFiles::QuitOutcome::Kind::Saved);
+    ASSERT_EQ(PageSetupFile::save(folder, /*keepPageSetup=*/true, text, atStart).kind,
+              SettingsFiles::SaveOutcome::Kind::Saved);
     EXPECT_EQ(readRaw(), PageSetupFile::encode(text));
     EXPECT_EQ(QFileInfo(file()).size(), 15 + text.toUtf8().size());
 
@@ -248,12 +248,12 @@ TEST_F(PageSetupFileTest, NothingIsStoredWhileThePageSetupIsNotKeptOrThereIsNone
         bool keep;
         QString text;
         bool folderRemoved;
-        SettingsFiles::QuitOutcome::Kind result;
+        SettingsFiles::SaveOutcome::Kind result;
     } cases[] = {
-        {"kept", true, newer, false, SettingsFiles::QuitOutcome::Kind::Saved},
-        {"not kept", false, newer, false, SettingsFiles::QuitOutcome::Kind::NothingToSave},
-        {"none held", true, QString(), false, SettingsFiles::QuitOutcome::Kind::NothingToSave},
-        {"not kept, the folder removed", false, newer, true, SettingsFiles::QuitOutcome::Kind::NothingToSave},
+        {"kept", true, newer, false, SettingsFiles::SaveOutcome::Kind::Saved},
+        {"not kept", false, newer, false, SettingsFiles::SaveOutcome::Kind::NothingToSave},
+        {"none held", true, QString(), false, SettingsFiles::SaveOutcome::Kind::NothingToSave},
+        {"not kept, the folder removed", false, newer, true, SettingsFiles::SaveOutcome::Kind::NothingToSave},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,8 +267,8 @@ TEST_F(PageSetupFileTest, NothingIsStoredWhileThePageSetupIsNotKeptOrThereIsNone
             ASSERT_TRUE(QDir(folder).removeRecursively());
         }
 
-        EXPECT_EQ(PageSetupFile::saveAtQuit(folder, c.keep, c.text, atStart).kind, c.result);
-        const bool saved = c.result == SettingsFiles::QuitOutcome::Kind::Saved;
+        EXPECT_EQ(PageSetupFile::save(folder, c.keep, c.text, atStart).kind, c.result);
+        const bool saved = c.result == SettingsFiles::SaveOutcome::Kind::Saved;
         EXPECT_EQ(Folders::isFolder(folder), !c.folderRemoved);
         if (!c.folderRemoved) {
             EXPECT_EQ(readRaw(), PageSetupFile::encode(saved ? newer : older));

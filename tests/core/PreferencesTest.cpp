@@ -3,7 +3,7 @@
 #include "core/Globals.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 
@@ -339,8 +339,8 @@ TEST_F(PreferenceFolderTest, FirstRunCreatesTheFolderAndKeepsDefaults)
               Preferences::LoadResult::NoFile);
 
     // At quit the first run leaves its defaults, and nothing else.
-    ASSERT_EQ(Preferences::saveAtQuit(folder, p.pref, p.prefS, nullptr, atStart).kind,
-              SettingsFiles::QuitOutcome::Kind::Saved);
+    ASSERT_EQ(Preferences::save(folder, p.pref, p.prefS, nullptr, atStart).kind,
+              SettingsFiles::SaveOutcome::Kind::Saved);
     QFile file(ProgramPaths::preferenceFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), p.encode());
@@ -400,16 +400,16 @@ TEST_F(PreferenceFolderTest, StringsThatAreNoUtf8GoBackByteForByte)
 
     // Another preference changed: the texts nobody edited keep their bytes.
     p.pref[4] = 1;
-    ASSERT_EQ(Preferences::saveAtQuit(folder, p.pref, p.prefS, &readFrom, atStart).kind,
-              SettingsFiles::QuitOutcome::Kind::Saved);
+    ASSERT_EQ(Preferences::save(folder, p.pref, p.prefS, &readFrom, atStart).kind,
+              SettingsFiles::SaveOutcome::Kind::Saved);
     Prefs edited;
     edited.pref[4] = 1;
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()).toHex(), withShiftJis(edited).toHex());
 
     // Changed in memory: written as its UTF-8.
     p.prefS[7] = QStringLiteral("あい");
-    ASSERT_EQ(Preferences::saveAtQuit(folder, p.pref, p.prefS, &readFrom, atStart).kind,
-              SettingsFiles::QuitOutcome::Kind::Saved);
+    ASSERT_EQ(Preferences::save(folder, p.pref, p.prefS, &readFrom, atStart).kind,
+              SettingsFiles::SaveOutcome::Kind::Saved);
     Prefs back;
     ASSERT_TRUE(back.decode(TestFiles::bytesOf(ProgramPaths::preferenceFile())));
     EXPECT_EQ(back.prefS[7], QStringLiteral("あい"));
@@ -425,8 +425,8 @@ TEST_F(PreferenceFolderTest, AFifoOrAHugeFileIsNotReadAndTheDefaultsStay)
         SettingsFiles::AtStart atStart;
         EXPECT_EQ(Preferences::load(folder, p.pref, p.prefS, p.clr, p.sheetW, nullptr, &atStart),
                   Preferences::LoadResult::CannotOpen);
-        EXPECT_EQ(Preferences::saveAtQuit(folder, p.pref, p.prefS, nullptr, atStart).kind,
-                  SettingsFiles::QuitOutcome::Kind::NotAFile);
+        EXPECT_EQ(Preferences::save(folder, p.pref, p.prefS, nullptr, atStart).kind,
+                  SettingsFiles::SaveOutcome::Kind::NotAFile);
         EXPECT_FALSE(fifo.openedForReading());
         EXPECT_TRUE(fifo.stillThere());
     }
@@ -460,14 +460,14 @@ TEST_F(PreferenceFolderTest, BytesAfterTheLastTextAreKeptBeforeAChangedRunReplac
     EXPECT_EQ(p.pref, stored.pref); // the values still count
 
     // Unchanged: the file stays as it is, tail and all.
-    EXPECT_EQ(Preferences::saveAtQuit(folder, p.pref, p.prefS, nullptr, atStart).kind,
-              SettingsFiles::QuitOutcome::Kind::NothingToSave);
+    EXPECT_EQ(Preferences::save(folder, p.pref, p.prefS, nullptr, atStart).kind,
+              SettingsFiles::SaveOutcome::Kind::NothingToSave);
     EXPECT_EQ(TestFiles::bytesOf(path), planted);
 
     // Changed: the new file takes the place, the old one is kept whole.
     p.pref[5] = 1;
-    const SettingsFiles::QuitOutcome outcome = Preferences::saveAtQuit(folder, p.pref, p.prefS, nullptr, atStart);
-    EXPECT_EQ(outcome.kind, SettingsFiles::QuitOutcome::Kind::SavedDamagedKept);
+    const SettingsFiles::SaveOutcome outcome = Preferences::save(folder, p.pref, p.prefS, nullptr, atStart);
+    EXPECT_EQ(outcome.kind, SettingsFiles::SaveOutcome::Kind::SavedDamagedKept);
     EXPECT_EQ(outcome.keptAs, path + QStringLiteral(".damaged"));
     EXPECT_EQ(TestFiles::bytesOf(path), p.encode());
     EXPECT_EQ(TestFiles::bytesOf(path + QStringLiteral(".damaged")), planted);

@@ -5,7 +5,7 @@
 #include "core/AnniversaryFile.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsLock.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "platform/FileIO.h"
 #include "platform/FileLock.h"
 #include "platform/Folders.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using Kind = SettingsFiles::QuitOutcome::Kind;
+using Kind = SettingsFiles::SaveOutcome::Kind;
 
 Anniversary everyYear(int month, int day, const QString& text)
 {
@@ -70,7 +70,7 @@ int anniversaryRun(int& argc, char** argv)
         });
     }
     list.append(everyYear(1, 1, QString::fromLocal8Bit(argv[1])));
-    const SettingsFiles::QuitOutcome outcome = AnniversaryFile::saveAtQuit(path, list, atStart);
+    const SettingsFiles::SaveOutcome outcome = AnniversaryFile::save(path, list, atStart);
     say(QByteArray::number(int(outcome.kind)) + ' ' + outcome.keptAs.toUtf8());
     return 0;
 }
@@ -193,13 +193,13 @@ TEST_F(TwoRuns, AWriteWaitsForABusyLockOnlySoLong)
     FileLock otherRun;
     ASSERT_EQ(otherRun.take(Folders::child(ProgramPaths::settingsFolder(), SettingsFiles::lockFileName()), true),
               FileLock::Outcome::Taken);
-    const SettingsFiles::QuitOutcome busy = AnniversaryFile::saveAtQuit(path, list, atStart);
+    const SettingsFiles::SaveOutcome busy = AnniversaryFile::save(path, list, atStart);
     EXPECT_EQ(busy.kind, Kind::CannotWrite);
     EXPECT_EQ(FileIO::reasonText(busy.error), QStringLiteral("ファイルが使用中です。"));
     EXPECT_EQ(TestFiles::bytesOf(path), before);
 
     otherRun.release();
-    EXPECT_EQ(AnniversaryFile::saveAtQuit(path, list, atStart).kind, Kind::Saved);
+    EXPECT_EQ(AnniversaryFile::save(path, list, atStart).kind, Kind::Saved);
     EXPECT_EQ(textsIn(path), (QStringList{QStringLiteral("こどもの日"), QStringLiteral("元日")}));
     EXPECT_EQ(QDir(ProgramPaths::settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"anvsy"});
 }
@@ -215,7 +215,7 @@ TEST_F(TwoRuns, AFileSystemWithoutLocksStillTakesTheWrite)
         SettingsFiles::AtStart atStart;
         AnniversaryFile::load(path, list, &atStart);
         list.append(everyYear(1, 1, QStringLiteral("元日")));
-        return QString::number(int(AnniversaryFile::saveAtQuit(path, list, atStart).kind));
+        return QString::number(int(AnniversaryFile::save(path, list, atStart).kind));
     });
     if (!run.ran)
         GTEST_SKIP() << run.whyNot.toStdString();

@@ -12,7 +12,7 @@
 #include "core/PageSetup.h"
 #include "core/PageSetupFile.h"
 #include "core/ProgramPaths.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "platform/Folders.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TestMain.h"
@@ -375,7 +375,7 @@ TEST_F(PageSetupTest, NoSettingsFolderIsSilentAtStartAndMadeAgainAtQuit)
                                          MessageBoxDriver::kUntilStopped);
     app.LoadPrintSetup();
     setPageSetup(a5Landscape());
-    EXPECT_EQ(app.SavePrintSetup().outcome.kind, SettingsFiles::QuitOutcome::Kind::Saved);
+    EXPECT_EQ(app.SavePrintSetup().outcome.kind, SettingsFiles::SaveOutcome::Kind::Saved);
     EXPECT_FALSE(seen->shown);
     seen->stopWaiting = true;
     EXPECT_EQ(fileBytes(), PageSetupFile::encode(a5Landscape()));
@@ -395,10 +395,10 @@ TEST_F(PageSetupTest, AFileThatCannotBeWrittenAtQuitIsReported)
     Globals::gPref[3] = 1;
     ASSERT_TRUE(QDir().mkpath(ProgramPaths::pageSetupFile()));
     setPageSetup(a5Landscape());
-    const SettingsFiles::QuitReport report = app.SavePrintSetup();
+    const SettingsFiles::SaveReport report = app.SavePrintSetup();
     EXPECT_EQ(report.what, QStringLiteral("用紙設定"));
     EXPECT_EQ(report.path, ProgramPaths::pageSetupFile());
-    EXPECT_EQ(report.outcome.kind, SettingsFiles::QuitOutcome::Kind::NotAFile);
+    EXPECT_EQ(report.outcome.kind, SettingsFiles::SaveOutcome::Kind::NotAFile);
 }
 
 TEST_F(PageSetupTest, TheClosingSequenceSavesThePageSetupLast)
@@ -411,7 +411,7 @@ TEST_F(PageSetupTest, TheClosingSequenceSavesThePageSetupLast)
     app.CloseApp([&] {
         prefWrittenBefore = QFile::exists(ProgramPaths::preferenceFile());
         pageSetupWrittenBefore = QFile::exists(ProgramPaths::pageSetupFile());
-        return SettingsFiles::QuitReport{};
+        return SettingsFiles::SaveReport{};
     });
     EXPECT_TRUE(prefWrittenBefore);
     EXPECT_FALSE(pageSetupWrittenBefore);

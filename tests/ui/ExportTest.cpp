@@ -108,7 +108,7 @@ TEST_F(ExportTest, SavesThePreviewAsAPngPictureOfTheSheetsSize)
 
         for (const QString& key : data().keys())
             EXPECT_EQ(data().text(key), before.value(key)) << key.toStdString();
-        EXPECT_FALSE(w->pWork.hasEdits());
+        EXPECT_FALSE(w->pWork().hasEdits());
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(ExportTest, CancelWritesNothing)
 {
     EXPECT_EQ(exportTo(QString()), 1);
     EXPECT_TRUE(QDir(out.path()).isEmpty());
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
 }
 
 // The notice names the picture's file and gives the system's reason, in the

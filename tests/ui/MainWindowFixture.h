@@ -132,7 +132,7 @@ protected:
     void saveEdits() const
     {
         const QString file = QDir(TestEnv::home()).filePath(QStringLiteral("saved-design"));
-        if (w->pWork.path().isEmpty())
+        if (w->pWork().path().isEmpty())
             QFile::remove(file);
         bool saved = false;
         answerModal<QFileDialog>([&] { saved = w->SaveFile(false); },
@@ -141,7 +141,7 @@ protected:
                                      static_cast<QDialog*>(dlg)->accept();
                                  });
         ASSERT_TRUE(saved);
-        ASSERT_FALSE(w->pWork.hasEdits());
+        ASSERT_FALSE(w->pWork().hasEdits());
     }
 
     std::unique_ptr<Window1> w;

@@ -176,7 +176,7 @@ TEST_F(PrintTest, TwelveFloppyMonthsOnTwoPagesThroughOneDialog)
     // A print changes nothing in the dataset.
     EXPECT_EQ(data().i32("stYY"), 2014);
     EXPECT_EQ(data().i32("stMM"), 4);
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
 }
 
 TEST_F(PrintTest, EveryPageHasItsDialogUntilOneIsCancelled)
@@ -455,7 +455,7 @@ TEST_F(PrintTest, SheetsThePaperCannotHoldAreToldAndNothingIsPrinted)
                              "印刷を中止しました。"));
     EXPECT_TRUE(QDir(out.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(TestEnv::home()).filePath("Morvelin-2014-04.pdf")));
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
 }
 
 // ---- A disk that fills during the print ----

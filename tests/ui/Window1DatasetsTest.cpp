@@ -273,7 +273,7 @@ protected:
     void editSize(int row)
     {
         ctl<QComboBox>("PopupMenu4")->setCurrentIndex(row);
-        ASSERT_TRUE(w->pWork.hasEdits());
+        ASSERT_TRUE(w->pWork().hasEdits());
     }
 
     QSize preview() const { return ctl<QWidget>("Canvas1")->size(); }
@@ -300,8 +300,8 @@ TEST_F(DatasetWindowTest, TheFirstSaveCreatesTheFolderAndListsTheFile)
     const QString path = pathOf(QStringLiteral("春のカレンダー"));
     EXPECT_EQ(bytesOf(path), DatasetFile::encode(data()));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("春のカレンダー")});
-    EXPECT_FALSE(w->pWork.hasEdits());
-    EXPECT_EQ(w->pWork.path(), path);
+    EXPECT_FALSE(w->pWork().hasEdits());
+    EXPECT_EQ(w->pWork().path(), path);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("春のカレンダー")});
     EXPECT_EQ(selectedName(), QStringLiteral("春のカレンダー"));
 
@@ -312,7 +312,7 @@ TEST_F(DatasetWindowTest, TheFirstSaveCreatesTheFolderAndListsTheFile)
     Dataset back;
     ASSERT_EQ(DatasetFile::load(path, back, Globals::gPref, nullptr), DatasetFile::LoadResult::Loaded);
     EXPECT_EQ(back.text("size"), QStringLiteral("3"));
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
 }
 
 TEST_F(DatasetWindowTest, ACancelledSaveDialogWritesNothing)
@@ -321,8 +321,8 @@ TEST_F(DatasetWindowTest, ACancelledSaveDialogWritesNothing)
     bool ok = true;
     EXPECT_EQ(kindsOf(drive([&] { ok = w->SaveFile(false); }, {cancel()})), QStringList{"save"});
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(w->pWork.hasEdits());
-    EXPECT_TRUE(w->pWork.path().isEmpty());
+    EXPECT_TRUE(w->pWork().hasEdits());
+    EXPECT_TRUE(w->pWork().path().isEmpty());
     // The folder is made for the dialog to open in; nothing is written into it.
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -335,13 +335,13 @@ TEST_F(DatasetWindowTest, SaveAsThenSaveWritesTheNewFileAndLeavesTheOldOne)
     w->MakeDatasetList();
     const QList<Shown> opened = drive([&] { w->LoadFile(false); }, {typeName(old)});
     ASSERT_EQ(kindsOf(opened), QStringList{"open"});
-    ASSERT_EQ(w->pWork.path(), old);
+    ASSERT_EQ(w->pWork().path(), old);
     ASSERT_EQ(selectedName(), QStringLiteral("old"));
 
     editSize(2);
     EXPECT_EQ(kindsOf(drive([&] { w->SaveFile(true); }, {typeName(QStringLiteral("new"))})), QStringList{"save"});
     const QString fresh = pathOf(QStringLiteral("new"));
-    EXPECT_EQ(w->pWork.path(), fresh);
+    EXPECT_EQ(w->pWork().path(), fresh);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("new"), QStringLiteral("old")}));
     EXPECT_EQ(selectedName(), QStringLiteral("new"));
 
@@ -397,9 +397,9 @@ TEST_F(DatasetWindowTest, ASaveIntoANewFileGoesOnWithThatFile)
         EXPECT_EQ(bytesOf(target), DatasetFile::encode(data()));
         EXPECT_EQ(data().text("size"), QStringLiteral("3"));
         EXPECT_EQ(preview(), QSize(340, 340));
-        EXPECT_FALSE(w->pWork.hasEdits());
+        EXPECT_FALSE(w->pWork().hasEdits());
         EXPECT_FALSE(w->FileSave()->isEnabled());
-        EXPECT_EQ(w->pWork.path(), target);
+        EXPECT_EQ(w->pWork().path(), target);
         EXPECT_EQ(selectedName(), c.selected);
         EXPECT_EQ(bytesOf(a), aBytes);
 
@@ -428,13 +428,13 @@ TEST_F(DatasetWindowTest, SaveAsOverAnotherRowReplacesItOnlyWhenTheUserSaysSo)
                                {typeName(QStringLiteral("other")), replaceFile(false), cancel()});
     EXPECT_EQ(kindsOf(shown), (QStringList{"save", "question", "save"}));
     EXPECT_EQ(bytesOf(other), otherBytes);
-    EXPECT_TRUE(w->pWork.hasEdits());
+    EXPECT_TRUE(w->pWork().hasEdits());
 
     shown = drive([&] { w->SaveFile(true); }, {typeName(QStringLiteral("other")), replaceFile(true)});
     EXPECT_EQ(kindsOf(shown), (QStringList{"save", "question"}));
     EXPECT_EQ(bytesOf(other), DatasetFile::encode(data()));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("other")});
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
 }
 
 TEST_F(DatasetWindowTest, AFolderInTheFilesPlaceIsToldAndTheEditsStayUnsaved)
@@ -442,7 +442,7 @@ TEST_F(DatasetWindowTest, AFolderInTheFilesPlaceIsToldAndTheEditsStayUnsaved)
     const QString path = saved(QStringLiteral("taken"));
     w->MakeDatasetList();
     clickRow(QStringLiteral("taken"));
-    ASSERT_EQ(w->pWork.path(), path);
+    ASSERT_EQ(w->pWork().path(), path);
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
     editSize(1);
@@ -453,8 +453,8 @@ TEST_F(DatasetWindowTest, AFolderInTheFilesPlaceIsToldAndTheEditsStayUnsaved)
     EXPECT_EQ(shown[0].text, kCannotOpen);
     EXPECT_EQ(shown[0].explanation, QStringLiteral("「%1」はファイルではありません。\n保存は行われません。").arg(path));
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(w->pWork.hasEdits());
-    EXPECT_EQ(w->pWork.path(), path);
+    EXPECT_TRUE(w->pWork().hasEdits());
+    EXPECT_EQ(w->pWork().path(), path);
     EXPECT_EQ(selectedName(), QStringLiteral("taken"));
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
@@ -491,7 +491,7 @@ TEST_F(DatasetWindowTest, ASaveThatFailsNamesTheFileAndWhy)
         const QByteArray before = bytesOf(path);
         w->MakeDatasetList();
         clickRow(QStringLiteral("冬"));
-        ASSERT_EQ(w->pWork.path(), path);
+        ASSERT_EQ(w->pWork().path(), path);
         editSize(3);
         c.block(path);
 
@@ -510,7 +510,7 @@ TEST_F(DatasetWindowTest, ASaveThatFailsNamesTheFileAndWhy)
         EXPECT_EQ(shown[0].explanation, QStringLiteral("「%1」に書き込めません。\n").arg(path) + FileIO::reasonText(c.error)
                                             + QStringLiteral("\n保存は行われません。"));
         EXPECT_FALSE(ok);
-        EXPECT_TRUE(w->pWork.hasEdits());
+        EXPECT_TRUE(w->pWork().hasEdits());
         EXPECT_EQ(bytesOf(path), before);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("冬")});
         startAfresh();
@@ -525,7 +525,7 @@ TEST_F(DatasetWindowTest, ADatasetsFolderRemovedWhileTheProgramRunsIsMadeAgainAt
     const QString path = saved(QStringLiteral("冬"));
     w->MakeDatasetList();
     clickRow(QStringLiteral("冬"));
-    ASSERT_EQ(w->pWork.path(), path);
+    ASSERT_EQ(w->pWork().path(), path);
     ASSERT_TRUE(QDir(folder).removeRecursively());
     editSize(2);
 
@@ -536,7 +536,7 @@ TEST_F(DatasetWindowTest, ADatasetsFolderRemovedWhileTheProgramRunsIsMadeAgainAt
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
                                                  | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFileDevice::Permissions());
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
     EXPECT_EQ(selectedName(), QStringLiteral("冬"));
 
     // A file where the folder goes: nothing is written, and the file is named.
@@ -549,7 +549,7 @@ TEST_F(DatasetWindowTest, ADatasetsFolderRemovedWhileTheProgramRunsIsMadeAgainAt
     EXPECT_EQ(shown[0].explanation,
               QStringLiteral("「%1」はフォルダではありません。\n保存は行われません。").arg(folder));
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(w->pWork.hasEdits());
+    EXPECT_TRUE(w->pWork().hasEdits());
     EXPECT_EQ(TestFiles::bytesOf(folder), QByteArray("not a folder"));
     ASSERT_TRUE(QFile::remove(folder));
 }
@@ -565,7 +565,7 @@ TEST_F(DatasetWindowTest, AFolderOfTheUsersThatHasGoneIsNotMadeAgain)
     DatasetDefaults::initDataset(d, Globals::gPref, QDate(2021, 5, 1));
     ASSERT_TRUE(DatasetFile::save(path, d));
     drive([&] { w->LoadFile(false); }, {typeName(path)});
-    ASSERT_EQ(w->pWork.path(), path);
+    ASSERT_EQ(w->pWork().path(), path);
     ASSERT_TRUE(QDir(elsewhere).removeRecursively());
     editSize(2);
 
@@ -611,9 +611,9 @@ TEST_F(DatasetWindowTest, ANameBeginningWithADotIsRefused)
         EXPECT_EQ(shown.last().explanation, QStringLiteral("別の名前を付けて下さい。"));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"a", "b"}));
         EXPECT_EQ(data().text("size"), QStringLiteral("3"));
-        EXPECT_TRUE(w->pWork.hasEdits());
+        EXPECT_TRUE(w->pWork().hasEdits());
         EXPECT_TRUE(w->FileSave()->isEnabled());
-        EXPECT_EQ(w->pWork.path(), r.fromRow ? a : QString());
+        EXPECT_EQ(w->pWork().path(), r.fromRow ? a : QString());
         EXPECT_EQ(selectedName(), r.fromRow ? QStringLiteral("a") : QStringLiteral("<none>"));
     }
 }
@@ -628,13 +628,13 @@ TEST_F(DatasetWindowTest, ChoosingARowWithoutEditsLoadsItAtOnce)
 
     EXPECT_TRUE(clickRow(QStringLiteral("cd")).isEmpty());
     settle();
-    EXPECT_EQ(w->pWork.path(), cd);
+    EXPECT_EQ(w->pWork().path(), cd);
     EXPECT_EQ(w->pLBname, QStringLiteral("cd"));
     EXPECT_EQ(data().text("stYY"), QStringLiteral("2030"));
     EXPECT_EQ(ctl<QLineEdit>("EditField1")->text(), QStringLiteral("2030"));
     EXPECT_EQ(preview(), QSize(368, 365));
     EXPECT_GT(paints.paints, 0);
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
 }
 
 // ---- The question about unsaved edits, on each road to another dataset ----
@@ -715,12 +715,12 @@ protected:
         const bool kept = shows == "edits";
         const QString startFile = c.start == Start::Untitled ? QString() : pathOf("a");
         const QString file = kept ? startFile : shows == "b" ? pathOf("b") : QString();
-        EXPECT_EQ(w->pWork.path().toStdString(), file.toStdString());
+        EXPECT_EQ(w->pWork().path().toStdString(), file.toStdString());
         const char* size = kept ? "3" : shows == "b" ? "2" : "0";
         EXPECT_EQ(data().text("size").toStdString(), size);
         const QSize previews[] = {{255, 260}, {368, 365}, {337, 391}, {340, 340}};
         EXPECT_EQ(preview(), previews[size[0] - '0']);
-        EXPECT_EQ(w->pWork.hasEdits(), kept);
+        EXPECT_EQ(w->pWork().hasEdits(), kept);
         EXPECT_EQ(w->FileSave()->isEnabled(), kept);
         EXPECT_EQ(selectedName().toStdString(), c.selected);
         const QString selected = QLatin1String(c.selected);
@@ -839,9 +839,9 @@ TEST_F(DatasetWindowTest, SavingTheEditsIntoTheFileBeingOpenedOpensWhatWasSaved)
     editSize(3);
     const QList<Shown> shown = drive([&] { w->LoadFile(false); }, {typeName(a), press(QStringLiteral("保存"))});
     EXPECT_EQ(kindsOf(shown), (QStringList{"open", "question"}));
-    EXPECT_EQ(w->pWork.path(), a);
+    EXPECT_EQ(w->pWork().path(), a);
     EXPECT_EQ(data().text("size"), QStringLiteral("3"));
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
 }
 
 TEST_F(DatasetWindowTest, RemovingTheSelectionGivesTheUntitledDefaults)
@@ -864,7 +864,7 @@ TEST_F(DatasetWindowTest, RemovingTheSelectionGivesTheUntitledDefaults)
     EXPECT_EQ(w->ListIndex(), -1);
     EXPECT_EQ(list()->currentRow(), 0) << "Qt keeps the current row; the selection is what counts";
     EXPECT_EQ(w->pLBname, QString());
-    EXPECT_TRUE(w->pWork.path().isEmpty());
+    EXPECT_TRUE(w->pWork().path().isEmpty());
     EXPECT_EQ(preview(), QSize(255, 260));
     EXPECT_EQ(w->pDOWline[1] - w->pDOWline[0], 35);
     EXPECT_FALSE(ctl<QPushButton>("PushButton1")->isEnabled());
@@ -885,8 +885,8 @@ TEST_F(DatasetWindowTest, ARebuildWithARowSelectedLoadsNothing)
     EXPECT_EQ(w->ListIndex(), -1);
     EXPECT_EQ(w->pLBname, QString());
     EXPECT_EQ(data().text("size"), QStringLiteral("2"));
-    EXPECT_TRUE(w->pWork.hasEdits());
-    EXPECT_EQ(w->pWork.path(), pathOf("a"));
+    EXPECT_TRUE(w->pWork().hasEdits());
+    EXPECT_EQ(w->pWork().path(), pathOf("a"));
 }
 
 TEST_F(DatasetWindowTest, ARowWhoseFileCannotBeReadChangesNothing)
@@ -926,7 +926,7 @@ TEST_F(DatasetWindowTest, ARowWhoseFileCannotBeReadChangesNothing)
         ASSERT_EQ(kindsOf(shown), QStringList{"question"});
         EXPECT_EQ(shown[0].text, kCannotOpen);
         EXPECT_EQ(shown[0].explanation, d.explanation);
-        EXPECT_EQ(w->pWork.path(), pathOf("good"));
+        EXPECT_EQ(w->pWork().path(), pathOf("good"));
         EXPECT_EQ(data().text("size"), QStringLiteral("1"));
         EXPECT_EQ(preview(), QSize(368, 365));
         // The row shown selected is the dataset on screen.
@@ -960,7 +960,7 @@ TEST_F(DatasetWindowTest, ThePreviewIsDrawnAgainAfterALoadThatKeepsItsSize)
         PaintCounter paints(ctl<QWidget>("Canvas1"));
         r.act();
         settle();
-        EXPECT_EQ(w->pWork.path(), r.file);
+        EXPECT_EQ(w->pWork().path(), r.file);
         EXPECT_EQ(preview(), QSize(255, 260));
         EXPECT_GT(paints.paints, 0);
     }
@@ -993,8 +993,8 @@ TEST_F(DatasetWindowTest, LoadingSetsThePreviewGridAndBackgroundControls)
     EXPECT_FALSE(ctl<QPushButton>("PushButton1")->isEnabled());
     EXPECT_EQ(ctl<QLabel>("StaticText30")->text(), QStringLiteral("ファイルなし"));
     EXPECT_TRUE(data().pict().isNull());
-    EXPECT_EQ(w->pWork.path(), plain);
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_EQ(w->pWork().path(), plain);
+    EXPECT_FALSE(w->pWork().hasEdits());
 }
 
 TEST_F(DatasetWindowTest, TheOpenDialogShowsEveryFileAndRefusesForeignOnes)
@@ -1018,8 +1018,8 @@ TEST_F(DatasetWindowTest, TheOpenDialogShowsEveryFileAndRefusesForeignOnes)
     EXPECT_EQ(shown[1].text, kCannotOpen);
     EXPECT_EQ(shown[1].explanation, QStringLiteral("「%1」はデータセットのファイルではありません。").arg(foreign));
     EXPECT_EQ(data().text("size"), QStringLiteral("1"));
-    EXPECT_EQ(w->pWork.path(), pathOf("mine"));
-    EXPECT_TRUE(w->pWork.hasEdits());
+    EXPECT_EQ(w->pWork().path(), pathOf("mine"));
+    EXPECT_TRUE(w->pWork().hasEdits());
 
     // A cancel changes nothing either.
     EXPECT_EQ(kindsOf(drive([&] { w->LoadFile(false); }, {cancel()})), QStringList{"open"});
@@ -1034,16 +1034,16 @@ TEST_F(DatasetWindowTest, TheOpenDialogShowsEveryFileAndRefusesForeignOnes)
     ASSERT_EQ(kindsOf(asked), (QStringList{"open", "question"}));
     EXPECT_EQ(asked[1].text, QStringLiteral("内容が変更されています。保存しますか？"));
     settle();
-    EXPECT_EQ(w->pWork.path(), other);
+    EXPECT_EQ(w->pWork().path(), other);
     EXPECT_EQ(preview(), QSize(340, 340));
     EXPECT_GT(paints.paints, 0);
     EXPECT_EQ(selectedName(), QStringLiteral("other"));
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
     EXPECT_EQ(bytesOf(pathOf("mine")), mineBefore); // the dropped edits were not saved
 
     // Without edits nothing is asked.
     EXPECT_EQ(kindsOf(drive([&] { w->LoadFile(false); }, {typeName(pathOf("mine"))})), QStringList{"open"});
-    EXPECT_EQ(w->pWork.path(), pathOf("mine"));
+    EXPECT_EQ(w->pWork().path(), pathOf("mine"));
 }
 
 TEST_F(DatasetWindowTest, LoadingFromTheListNeedsARowAndTheFolder)
@@ -1051,13 +1051,13 @@ TEST_F(DatasetWindowTest, LoadingFromTheListNeedsARowAndTheFolder)
     saved(QStringLiteral("a"), {{"size", 1}});
     w->MakeDatasetList();
     EXPECT_TRUE(drive([&] { w->LoadFile(true); }, {}).isEmpty());
-    EXPECT_TRUE(w->pWork.path().isEmpty());
+    EXPECT_TRUE(w->pWork().path().isEmpty());
 
     clickRow(QStringLiteral("a"));
     w->InitDefault();
     QDir(folder).removeRecursively();
     EXPECT_TRUE(drive([&] { w->LoadFile(true); }, {}).isEmpty());
-    EXPECT_TRUE(w->pWork.path().isEmpty());
+    EXPECT_TRUE(w->pWork().path().isEmpty());
     EXPECT_EQ(preview(), QSize(255, 260));
 }
 
@@ -1089,13 +1089,13 @@ TEST_F(DatasetWindowTest, OpeningAFileSelectsItsRowAndAnyOtherRowThenLoads)
         clickRow(QStringLiteral("a"));
 
         EXPECT_EQ(kindsOf(drive([&] { w->FileOpen_Action(); }, {typeName(file)})), QStringList{"open"});
-        EXPECT_EQ(w->pWork.path(), file);
+        EXPECT_EQ(w->pWork().path(), file);
         EXPECT_EQ(data().text("size"), QStringLiteral("2"));
         EXPECT_EQ(selectedName(), c.selected);
 
         // A click on row "a" loads it again; with edits, asked about first.
         EXPECT_TRUE(clickRow(QStringLiteral("a")).isEmpty());
-        EXPECT_EQ(w->pWork.path(), a);
+        EXPECT_EQ(w->pWork().path(), a);
         EXPECT_EQ(data().text("size"), QStringLiteral("1"));
         EXPECT_EQ(selectedName(), QStringLiteral("a"));
 
@@ -1104,11 +1104,11 @@ TEST_F(DatasetWindowTest, OpeningAFileSelectsItsRowAndAnyOtherRowThenLoads)
         const QList<Shown> kept = clickRow(QStringLiteral("a"), {press(QStringLiteral("キャンセル"))});
         ASSERT_EQ(kindsOf(kept), QStringList{"question"});
         EXPECT_EQ(kept[0].text, kQuestion);
-        EXPECT_EQ(w->pWork.path(), file);
+        EXPECT_EQ(w->pWork().path(), file);
         EXPECT_EQ(data().text("size"), QStringLiteral("3"));
         EXPECT_EQ(selectedName(), c.selected);
         EXPECT_TRUE(clickRow(QStringLiteral("a"), {press(QStringLiteral("保存しない"))}).size() == 1);
-        EXPECT_EQ(w->pWork.path(), a);
+        EXPECT_EQ(w->pWork().path(), a);
         EXPECT_EQ(selectedName(), QStringLiteral("a"));
     }
     QFile::remove(outside);
@@ -1157,7 +1157,7 @@ TEST_F(DatasetWindowTest, TheListIsReadAgainWhenAnyFileDialogCloses)
         drive(r.road, r.answers);
         EXPECT_EQ(rows(), (QStringList{"a", "d"}));
         EXPECT_EQ(selectedName(), QStringLiteral("a"));
-        EXPECT_EQ(w->pWork.path(), a);
+        EXPECT_EQ(w->pWork().path(), a);
         EXPECT_EQ(data().text("size"), QStringLiteral("1"));
     }
 }
@@ -1183,9 +1183,9 @@ TEST_F(DatasetWindowTest, ARowWhoseFileHasGoneIsNamedAndTheListReadAgain)
         EXPECT_EQ(shown[0].explanation, QString());
         EXPECT_EQ(rows(), (QStringList{"a", "b", "new"}));
         EXPECT_EQ(selectedName(), QStringLiteral("a"));
-        EXPECT_EQ(w->pWork.path(), a);
+        EXPECT_EQ(w->pWork().path(), a);
         EXPECT_EQ(data().text("size"), edits ? QStringLiteral("3") : QStringLiteral("1"));
-        EXPECT_EQ(w->pWork.hasEdits(), edits);
+        EXPECT_EQ(w->pWork().hasEdits(), edits);
     }
 }
 
@@ -1262,7 +1262,7 @@ TEST_F(DatasetWindowTest, ASaveOverAFileChangedElsewhereAsksFirst)
 
         if (c.written) {
             EXPECT_EQ(bytesOf(a), edits);
-            EXPECT_FALSE(w->pWork.hasEdits());
+            EXPECT_FALSE(w->pWork().hasEdits());
             EXPECT_EQ(rows(), (QStringList{"a", "b"}));
             EXPECT_EQ(selectedName(), c.viaRowB ? QStringLiteral("b") : QStringLiteral("a"));
             continue;
@@ -1270,15 +1270,15 @@ TEST_F(DatasetWindowTest, ASaveOverAFileChangedElsewhereAsksFirst)
         // Nothing written; the edits stay, unsaved, and 別名で保存 takes them.
         EXPECT_EQ(bytesOf(a), theirs);
         EXPECT_EQ(data().text("size"), QStringLiteral("3"));
-        EXPECT_TRUE(w->pWork.hasEdits());
+        EXPECT_TRUE(w->pWork().hasEdits());
         EXPECT_TRUE(w->FileSave()->isEnabled());
-        EXPECT_EQ(w->pWork.path(), a);
+        EXPECT_EQ(w->pWork().path(), a);
         EXPECT_EQ(selectedName(), QStringLiteral("a"));
         EXPECT_EQ(kindsOf(drive([&] { w->FileSaveAs_Action(); }, {typeName(QStringLiteral("mine"))})),
                   QStringList{"save"});
         EXPECT_EQ(bytesOf(pathOf("mine")), edits);
         EXPECT_EQ(bytesOf(a), theirs);
-        EXPECT_FALSE(w->pWork.hasEdits());
+        EXPECT_FALSE(w->pWork().hasEdits());
         EXPECT_EQ(selectedName(), QStringLiteral("mine"));
     }
 }
@@ -1304,7 +1304,7 @@ TEST_F(DatasetWindowTest, TheListShowsTheDatasetFilesByName)
     EXPECT_EQ(rows().size(), 3);
     EXPECT_LT(rows().indexOf(QStringLiteral("b9")), rows().indexOf(QStringLiteral("b10")));
     EXPECT_EQ(w->ListIndex(), -1);
-    EXPECT_TRUE(w->pWork.path().isEmpty());
+    EXPECT_TRUE(w->pWork().path().isEmpty());
     EXPECT_EQ(w->SaveFileLB(QStringLiteral("b9")), rows().indexOf(QStringLiteral("b9")));
     EXPECT_EQ(w->SaveFileLB(QStringLiteral("B9")), -1);
     EXPECT_EQ(w->SaveFileLB(QString()), -1);
@@ -1364,7 +1364,7 @@ TEST_F(DatasetWindowTest, AFontThatIsNotInstalledShowsItsNameAndNoRow)
     EXPECT_EQ(dowFont->currentIndex(), -1);
     EXPECT_EQ(dowFont->placeholderText(), QStringLiteral("Gone Sans"));
     EXPECT_EQ(data().text("dowFont"), QStringLiteral("Gone Sans"));
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
 
     // After a dataset whose font is installed, one whose font is gone must not
     // leave the installed font showing: the sheet is not drawn in it.
@@ -1403,7 +1403,7 @@ TEST_F(DatasetWindowTest, ASavedDesignComesBackAfterARestart)
     settle();
     const QImage designed = ctl<QWidget>("Canvas1")->grab().toImage();
     drive([&] { w->SaveFile(false); }, {typeName(QStringLiteral("年末のカレンダー"))});
-    ASSERT_FALSE(w->pWork.hasEdits());
+    ASSERT_FALSE(w->pWork().hasEdits());
 
     restart();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("年末のカレンダー")});

@@ -623,7 +623,7 @@ TEST_P(Quitting, UnsavedEditsAreDroppedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(cancel->buttons, (QStringList{"保存", "キャンセル", "保存しない"}));
     EXPECT_EQ(cancel->defaultButton, QStringLiteral("保存"));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->pWork.hasEdits());
+    EXPECT_TRUE(w->pWork().hasEdits());
     EXPECT_FALSE(QFile::exists(ProgramPaths::preferenceFile()));
 
     // Escape is a cancel too.
@@ -681,7 +681,7 @@ TEST_P(Quitting, ASaveThatDoesNotHappenKeepsTheProgramRunning)
     });
     EXPECT_EQ(shown, (QStringList{"内容が変更されています。保存しますか？", "QFileDialog"}));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->pWork.hasEdits());
+    EXPECT_TRUE(w->pWork().hasEdits());
     EXPECT_FALSE(QFile::exists(ProgramPaths::preferenceFile()));
 }
 

@@ -289,7 +289,7 @@ TEST_F(Recovery, ACopyFollowsTheEditsUntilTheyAreSavedOrDropped)
     Notices boxes(QStringLiteral("保存しない"));
     w->SetListIndex(-1);
     EXPECT_EQ(boxes.said.size(), 1);
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
     EXPECT_TRUE(copies().isEmpty());
 }
 
@@ -361,8 +361,8 @@ TEST_F(Recovery, AnEndSignalLeavesTheEditsForTheNextStart)
         EXPECT_EQ(asked->buttons, (QStringList{"破棄", "復元"}));
         EXPECT_EQ(asked->defaultButton, QStringLiteral("復元"));
         EXPECT_EQ(sizeOf(*next), 3);
-        EXPECT_EQ(next->pWork.path(), c.saved ? spring : QString());
-        EXPECT_TRUE(next->pWork.hasEdits());
+        EXPECT_EQ(next->pWork().path(), c.saved ? spring : QString());
+        EXPECT_TRUE(next->pWork().hasEdits());
         EXPECT_TRUE(next->FileSave()->isEnabled());
         EXPECT_EQ(next->ListIndex(), c.saved ? next->SaveFileLB(QStringLiteral("春")) : -1);
         EXPECT_EQ(TestFiles::bytesOf(spring), before);
@@ -403,14 +403,14 @@ TEST_F(Recovery, EachAnswerAtTheNextStart)
         EXPECT_EQ(TestFiles::bytesOf(spring), before);
         if (c.restored) {
             EXPECT_EQ(sizeOf(*w), 2);
-            EXPECT_EQ(w->pWork.path(), spring);
-            EXPECT_TRUE(w->pWork.hasEdits());
+            EXPECT_EQ(w->pWork().path(), spring);
+            EXPECT_TRUE(w->pWork().hasEdits());
             // Now this run's own: kept on, and offered to no other run.
             EXPECT_EQ(copies().size(), 1);
         } else {
             EXPECT_EQ(sizeOf(*w), 0);
-            EXPECT_TRUE(w->pWork.path().isEmpty());
-            EXPECT_FALSE(w->pWork.hasEdits());
+            EXPECT_TRUE(w->pWork().path().isEmpty());
+            EXPECT_FALSE(w->pWork().hasEdits());
             EXPECT_TRUE(copies().isEmpty());
         }
         Notices later;
@@ -452,7 +452,7 @@ TEST_F(Recovery, AKilledRunsEditsAreOfferedAndARunningOnesAreLeftAlone)
     ASSERT_TRUE(asked->shown);
     EXPECT_TRUE(asked->informativeText.contains(QStringLiteral("新しいデータセット"))) << asked->informativeText.toStdString();
     EXPECT_EQ(sizeOf(*next), 1);
-    EXPECT_TRUE(next->pWork.hasEdits());
+    EXPECT_TRUE(next->pWork().hasEdits());
 }
 
 TEST_F(Recovery, AnotherRunEndedBySIGTERMLeavesItsEditsToo)
@@ -485,7 +485,7 @@ TEST_F(Recovery, ACopyOfEditsSavedSinceIsNotOfferedAndGoes)
         Notices boxes;
         w->OfferRecovery();
         EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(u'\n').toStdString();
-        EXPECT_FALSE(w->pWork.hasEdits());
+        EXPECT_FALSE(w->pWork().hasEdits());
     }
     EXPECT_TRUE(copies().isEmpty());
 
@@ -516,7 +516,7 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
                                       + QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。消さずに「%2」として残しました。")
                                             .arg(damaged, aside)});
     EXPECT_EQ(TestFiles::bytesOf(aside), whole.left(whole.size() - 3));
-    EXPECT_FALSE(w->pWork.hasEdits());
+    EXPECT_FALSE(w->pWork().hasEdits());
     Notices later;
     openWindow()->OfferRecovery();
     EXPECT_TRUE(later.said.isEmpty());
@@ -585,7 +585,7 @@ TEST_F(Recovery, ASaveAfterARestoreGoesThroughTheUsualRules)
             ASSERT_EQ(replace.said.size(), 1);
             EXPECT_TRUE(replace.said[0].startsWith(QStringLiteral("「春」は、読み込んだ後にほかで書き換えられています。")));
             EXPECT_EQ(TestFiles::bytesOf(spring), elsewhere);
-            EXPECT_TRUE(w->pWork.hasEdits());
+            EXPECT_TRUE(w->pWork().hasEdits());
             EXPECT_EQ(copies().size(), 1);
         }
     }
@@ -666,7 +666,7 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsShownInTheBarAndWrittenOnceItCanBe)
         // The edits are the window's still, and with no further edit the
         // retry writes their copy.
         EXPECT_EQ(sizeOf(*w), 3);
-        EXPECT_TRUE(w->pWork.hasEdits());
+        EXPECT_TRUE(w->pWork().hasEdits());
         ASSERT_FALSE(timer->isActive());
         ASSERT_TRUE(Waiting::until([&] { return !bar->isVisible(); }));
         EXPECT_EQ(theCopy().dataset, DatasetFile::encode(*w->pDataset));
@@ -717,9 +717,9 @@ TEST_F(Recovery, OneOfTwoLeftCopiesIsRestoredAndTheOtherWaitsForTheNextStart)
         ASSERT_EQ(restore.said.size(), 1);
         EXPECT_TRUE(restore.said[0].contains(QStringLiteral("データセット「夏」の変更"))) << restore.said[0].toStdString();
     }
-    EXPECT_EQ(w->pWork.path(), summer);
+    EXPECT_EQ(w->pWork().path(), summer);
     EXPECT_EQ(sizeOf(*w), 3);
-    EXPECT_TRUE(w->pWork.hasEdits());
+    EXPECT_TRUE(w->pWork().hasEdits());
     EXPECT_EQ(copies().size(), 2);
 
     // The next start, while this one still runs, offers the other.
@@ -728,7 +728,7 @@ TEST_F(Recovery, OneOfTwoLeftCopiesIsRestoredAndTheOtherWaitsForTheNextStart)
     next->OfferRecovery();
     ASSERT_EQ(restore.said.size(), 1);
     EXPECT_TRUE(restore.said[0].contains(QStringLiteral("データセット「春」の変更"))) << restore.said[0].toStdString();
-    EXPECT_EQ(next->pWork.path(), spring);
+    EXPECT_EQ(next->pWork().path(), spring);
     EXPECT_EQ(sizeOf(*next), 2);
     EXPECT_EQ(TestFiles::bytesOf(spring), springBytes);
     EXPECT_EQ(TestFiles::bytesOf(summer), summerBytes);
@@ -765,7 +765,7 @@ TEST_F(Recovery, AnEndWithNothingUnsavedLeavesNoCopy)
         {
             auto w = openWindow();
             r.road(*w, spring);
-            ASSERT_FALSE(w->pWork.hasEdits());
+            ASSERT_FALSE(w->pWork().hasEdits());
             const QByteArray onDisk = TestFiles::bytesOf(spring);
 
             EndSignals endSignals;

@@ -7,7 +7,7 @@
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsAtStart.h"
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 #include "core/SettingsWrites.h"
 #include "platform/Folders.h"
 
@@ -25,7 +25,7 @@
 
 namespace {
 
-using Kind = SettingsFiles::QuitOutcome::Kind;
+using Kind = SettingsFiles::SaveOutcome::Kind;
 
 // One settings file as a run sees it: four versions of its bytes and the
 // three steps of a run (start-up, an edit, the quit).
@@ -38,7 +38,7 @@ public:
     virtual QByteArray version(char which) const = 0;
     virtual void start() = 0;
     virtual void edit() = 0;
-    virtual SettingsFiles::QuitOutcome quit() = 0;
+    virtual SettingsFiles::SaveOutcome quit() = 0;
 };
 
 class PreferenceFile final : public SettingsFile {
@@ -76,9 +76,9 @@ public:
         m_run.pref[5] = 1;
         m_run.pref[4] = 1;
     }
-    SettingsFiles::QuitOutcome quit() override
+    SettingsFiles::SaveOutcome quit() override
     {
-        return Preferences::saveAtQuit(ProgramPaths::settingsFolder(), m_run.pref, m_run.prefS, &m_readFrom, m_atStart);
+        return Preferences::save(ProgramPaths::settingsFolder(), m_run.pref, m_run.prefS, &m_readFrom, m_atStart);
     }
     // What a run that read no file holds.
     QByteArray defaults() const { return Preferences::encode(m_fresh.pref, m_fresh.prefS); }
@@ -127,7 +127,7 @@ public:
         AnniversaryFile::load(path(), m_list, &m_atStart);
     }
     void edit() override { m_list = b(); }
-    SettingsFiles::QuitOutcome quit() override { return AnniversaryFile::saveAtQuit(path(), m_list, m_atStart); }
+    SettingsFiles::SaveOutcome quit() override { return AnniversaryFile::save(path(), m_list, m_atStart); }
 
 private:
     static Anniversary day(int m, int d, const QString& text)
@@ -155,9 +155,9 @@ public:
         PageSetupFile::load(ProgramPaths::settingsFolder(), m_text, &m_atStart);
     }
     void edit() override { m_text = text('B'); }
-    SettingsFiles::QuitOutcome quit() override
+    SettingsFiles::SaveOutcome quit() override
     {
-        return PageSetupFile::saveAtQuit(ProgramPaths::settingsFolder(), /*keepPageSetup=*/true, m_text, m_atStart);
+        return PageSetupFile::save(ProgramPaths::settingsFolder(), /*keepPageSetup=*/true, m_text, m_atStart);
     }
 
 private:
@@ -257,7 +257,7 @@ TEST_P(SettingsAtQuit, NothingUnchangedIsWrittenAndNoVersionIsLost)
         } else if (c.onDisk != '=') {
             put(c.onDisk);
         }
-        SettingsFiles::QuitOutcome outcome;
+        SettingsFiles::SaveOutcome outcome;
         if (c.fullDisk) {
             HostileFiles::FileSizeLimit full(16);
             ASSERT_TRUE(full.active());
@@ -348,10 +348,10 @@ TEST(FirstRunPreferences, AreWrittenOnlyIntoAnEmptyPlaceWhenUnchanged)
 
 // The step each file takes, from what start-up found, whether the run
 // changed what it holds, and what its place holds when the step is taken.
-TEST(QuitStep, FollowsWhatStartUpFoundWhatTheRunHoldsAndWhatThePlaceHolds)
+TEST(SaveStep, FollowsWhatStartUpFoundWhatTheRunHoldsAndWhatThePlaceHolds)
 {
     using SettingsFiles::Place;
-    using SettingsFiles::QuitStep;
+    using SettingsFiles::SaveStep;
     using FirstRun = SettingsFiles::FirstRun;
     const QByteArray a("A"), b("B"), c("C"), d("D");
     const Place missing;
@@ -369,34 +369,34 @@ TEST(QuitStep, FollowsWhatStartUpFoundWhatTheRunHoldsAndWhatThePlaceHolds)
         QByteArray held;
         Place now;
         FirstRun firstRun;
-        QuitStep step;
+        SaveStep step;
     } cases[] = {
-        {"unchanged, present", whole, a, read(a), FirstRun::LeavesNoFile, QuitStep::Nothing},
-        {"unchanged, missing", whole, a, missing, FirstRun::LeavesNoFile, QuitStep::Write},
-        {"unchanged, another's", whole, a, read(c), FirstRun::LeavesNoFile, QuitStep::Nothing},
-        {"unchanged, unreadable now", whole, a, unread, FirstRun::LeavesNoFile, QuitStep::Nothing},
-        {"changed, present", whole, b, read(a), FirstRun::LeavesNoFile, QuitStep::Write},
-        {"changed, missing", whole, b, missing, FirstRun::LeavesNoFile, QuitStep::Write},
-        {"changed, another's", whole, b, read(c), FirstRun::LeavesNoFile, QuitStep::KeepOtherThenWrite},
-        {"changed, already the same", whole, b, read(b), FirstRun::LeavesNoFile, QuitStep::Nothing},
-        {"changed, unreadable now", whole, b, unread, FirstRun::LeavesNoFile, QuitStep::KeepOtherThenWrite},
-        {"damaged, unchanged, present", damaged, a, read(d), FirstRun::LeavesNoFile, QuitStep::Nothing},
-        {"damaged, unchanged, missing", damaged, a, missing, FirstRun::LeavesNoFile, QuitStep::Write},
-        {"damaged, changed, present", damaged, b, read(d), FirstRun::LeavesNoFile, QuitStep::KeepDamagedThenWrite},
-        {"damaged, changed, another's", damaged, b, read(c), FirstRun::LeavesNoFile, QuitStep::KeepOtherThenWrite},
-        {"none, unchanged, missing", none, a, missing, FirstRun::LeavesNoFile, QuitStep::Nothing},
+        {"unchanged, present", whole, a, read(a), FirstRun::LeavesNoFile, SaveStep::Nothing},
+        {"unchanged, missing", whole, a, missing, FirstRun::LeavesNoFile, SaveStep::Write},
+        {"unchanged, another's", whole, a, read(c), FirstRun::LeavesNoFile, SaveStep::Nothing},
+        {"unchanged, unreadable now", whole, a, unread, FirstRun::LeavesNoFile, SaveStep::Nothing},
+        {"changed, present", whole, b, read(a), FirstRun::LeavesNoFile, SaveStep::Write},
+        {"changed, missing", whole, b, missing, FirstRun::LeavesNoFile, SaveStep::Write},
+        {"changed, another's", whole, b, read(c), FirstRun::LeavesNoFile, SaveStep::KeepOtherThenWrite},
+        {"changed, already the same", whole, b, read(b), FirstRun::LeavesNoFile, SaveStep::Nothing},
+        {"changed, unreadable now", whole, b, unread, FirstRun::LeavesNoFile, SaveStep::KeepOtherThenWrite},
+        {"damaged, unchanged, present", damaged, a, read(d), FirstRun::LeavesNoFile, SaveStep::Nothing},
+        {"damaged, unchanged, missing", damaged, a, missing, FirstRun::LeavesNoFile, SaveStep::Write},
+        {"damaged, changed, present", damaged, b, read(d), FirstRun::LeavesNoFile, SaveStep::KeepDamagedThenWrite},
+        {"damaged, changed, another's", damaged, b, read(c), FirstRun::LeavesNoFile, SaveStep::KeepOtherThenWrite},
+        {"none, unchanged, missing", none, a, missing, FirstRun::LeavesNoFile, SaveStep::Nothing},
         {"none, unchanged, missing, a first run's preferences", none, a, missing, FirstRun::FillsAnEmptyPlace,
-         QuitStep::Write},
-        {"none, unchanged, another's", none, a, read(c), FirstRun::FillsAnEmptyPlace, QuitStep::Nothing},
-        {"none, changed, missing", none, b, missing, FirstRun::LeavesNoFile, QuitStep::Write},
-        {"not read, unchanged, missing", notRead, a, missing, FirstRun::LeavesNoFile, QuitStep::Nothing},
-        {"not read, unchanged, still unreadable", notRead, a, unread, FirstRun::LeavesNoFile, QuitStep::Nothing},
+         SaveStep::Write},
+        {"none, unchanged, another's", none, a, read(c), FirstRun::FillsAnEmptyPlace, SaveStep::Nothing},
+        {"none, changed, missing", none, b, missing, FirstRun::LeavesNoFile, SaveStep::Write},
+        {"not read, unchanged, missing", notRead, a, missing, FirstRun::LeavesNoFile, SaveStep::Nothing},
+        {"not read, unchanged, still unreadable", notRead, a, unread, FirstRun::LeavesNoFile, SaveStep::Nothing},
         {"not read, changed, still unreadable", notRead, b, unread, FirstRun::LeavesNoFile,
-         QuitStep::KeepDamagedThenWrite},
+         SaveStep::KeepDamagedThenWrite},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
-        EXPECT_EQ(SettingsFiles::quitStep(t.atStart, t.held, t.now, t.firstRun), t.step);
+        EXPECT_EQ(SettingsFiles::saveStep(t.atStart, t.held, t.now, t.firstRun), t.step);
     }
 }
 
@@ -419,13 +419,13 @@ TEST(SettingsFolderRemoved, LeavesNoFileWhereTheRunHasNothingToStore)
               PageSetupFile::LoadResult::Loaded);
     ASSERT_TRUE(QDir(ProgramPaths::settingsFolder()).removeRecursively());
 
-    EXPECT_EQ(AnniversaryFile::saveAtQuit(ProgramPaths::anniversaryFile(), list, anvsyAtStart).kind,
+    EXPECT_EQ(AnniversaryFile::save(ProgramPaths::anniversaryFile(), list, anvsyAtStart).kind,
               Kind::NothingToSave);
-    EXPECT_EQ(PageSetupFile::saveAtQuit(ProgramPaths::settingsFolder(), /*keepPageSetup=*/false, text, pageAtStart).kind,
+    EXPECT_EQ(PageSetupFile::save(ProgramPaths::settingsFolder(), /*keepPageSetup=*/false, text, pageAtStart).kind,
               Kind::NothingToSave);
     EXPECT_FALSE(QFileInfo::exists(ProgramPaths::settingsFolder()));
     // Kept again, the page setup the run holds comes back.
-    EXPECT_EQ(PageSetupFile::saveAtQuit(ProgramPaths::settingsFolder(), /*keepPageSetup=*/true, text, pageAtStart).kind,
+    EXPECT_EQ(PageSetupFile::save(ProgramPaths::settingsFolder(), /*keepPageSetup=*/true, text, pageAtStart).kind,
               Kind::Saved);
     EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::pageSetupFile()), PageSetupFile::encode(setup));
     QDir(TestEnv::home() + QStringLiteral("/.config")).removeRecursively();
@@ -464,7 +464,7 @@ TEST(WritesWhileRunning, AFailureIsShownUntilItsFileIsStored)
     int step = 0;
     for (const auto& w : writes) {
         SCOPED_TRACE(step++);
-        EXPECT_EQ(notices.after({QStringLiteral("x"), w.path, SettingsFiles::QuitOutcome(w.kind)}), w.told);
+        EXPECT_EQ(notices.after({QStringLiteral("x"), w.path, SettingsFiles::SaveOutcome(w.kind)}), w.told);
         EXPECT_EQ(notices.anyUnstored(), w.unstoredAfter);
     }
 }

@@ -14,24 +14,24 @@
 namespace SettingsFiles {
 
 // Whether a run that found no file and changed nothing writes what it holds
-// at quit: the preferences fill the place while it is still empty, so a
+// (a little after a change, or at quit): the preferences fill the place while it is still empty, so a
 // first run leaves its defaults; an anniversary list empty all along leaves
 // no file.
 enum class FirstRun { LeavesNoFile, FillsAnEmptyPlace };
 
-// What quitting does with a settings file, from what start-up found, the
-// bytes this run would write (`held`) and what is at the place now
-// (`atQuit`).
-enum class QuitStep {
+// What a save does with a settings file, from what start-up (or the run's
+// last save) found, the bytes this run would write (`held`) and what is at
+// the place now (`now`).
+enum class SaveStep {
     Nothing,              // unchanged and not gone, or the place already holds it
     Write,                // the place still holds what start-up read whole (or nothing)
     KeepDamagedThenWrite, // as start-up saw it, but that could not be read whole
     KeepOtherThenWrite,   // changed since start-up: that version is kept first
 };
-QuitStep quitStep(const AtStart& atStart, const QByteArray& held, const Place& atQuit,
+SaveStep saveStep(const AtStart& atStart, const QByteArray& held, const Place& now,
                   FirstRun firstRun = FirstRun::LeavesNoFile);
 
-struct QuitOutcome {
+struct SaveOutcome {
     enum class Kind {
         NothingToSave,
         Saved,
@@ -42,7 +42,7 @@ struct QuitOutcome {
         CannotKeep,       // the file there could not be given a second name; nothing written
         CannotWrite,      // the write failed; the file there stays as it was
     };
-    QuitOutcome(Kind k = Kind::NothingToSave, QString kept = QString(), QString at = QString(), int why = 0)
+    SaveOutcome(Kind k = Kind::NothingToSave, QString kept = QString(), QString at = QString(), int why = 0)
         : kind(k)
         , keptAs(std::move(kept))
         , place(std::move(at))
@@ -56,25 +56,25 @@ struct QuitOutcome {
     // For NoFolder and CannotWrite: why, as FileIO::reasonText tells it.
     int error;
 
-    // What the run holds for the file did not reach the disk: a quit now
-    // loses it.
+    // What the run holds for the file did not reach the disk: it is tried
+    // again, and a quit now loses it.
     bool lost() const;
 };
 
-// What the quit did with one settings file: the file, named as the notices
+// What a save did with one settings file: the file, named as the notices
 // name it ("初期設定", "記念日", "用紙設定"), and the outcome.
-struct QuitReport {
+struct SaveReport {
     QString what;
     QString path;
-    QuitOutcome outcome;
+    SaveOutcome outcome;
 };
 
-// The quit's save of `held`, the bytes the run holds for the settings file
-// at `path`, by quitStep; a file kept aside first gets its second name from
+// The save of `held`, the bytes the run holds for the settings file
+// at `path`, by saveStep; a file kept aside first gets its second name from
 // keptName. A settings folder removed during the run is made again, as
 // start-up makes it, when there is something to write into it: the file the
 // run read or wrote there is, changed or not. Once the
-// place holds `held`, `atStart` says so, and a second quit writes nothing
+// place holds `held`, `atStart` says so, and the next save writes nothing
 // again. The look that decides and the write are made under the settings
 // folder's lock (FolderLock), so another run's write never lands between
 // them; a lock another run holds for longer than FolderLock waits gives
@@ -82,8 +82,8 @@ struct QuitReport {
 // would refuse, CannotWrite (EFBIG), neither writing anything.
 // The run always has `held` to store: whether it has anything at all
 // is its file's own question, and only the page setup can have nothing
-// (PageSetupFile::saveAtQuit, which then does not come here).
-QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& held,
-                       qint64 maxBytes = FileIO::kMaxSettingsFileBytes, FirstRun firstRun = FirstRun::LeavesNoFile);
+// (PageSetupFile::save, which then does not come here).
+SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held,
+                 qint64 maxBytes = FileIO::kMaxSettingsFileBytes, FirstRun firstRun = FirstRun::LeavesNoFile);
 
 } // namespace SettingsFiles

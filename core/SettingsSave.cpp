@@ -1,4 +1,4 @@
-#include "core/SettingsQuit.h"
+#include "core/SettingsSave.h"
 
 #include "core/KeptNames.h"
 #include "core/SettingsLock.h"
@@ -12,10 +12,10 @@
 
 namespace SettingsFiles {
 
-QuitStep quitStep(const AtStart& atStart, const QByteArray& held, const Place& atQuit, FirstRun firstRun)
+SaveStep saveStep(const AtStart& atStart, const QByteArray& held, const Place& now, FirstRun firstRun)
 {
-    if (atQuit.holds(held))
-        return QuitStep::Nothing;
+    if (now.holds(held))
+        return SaveStep::Nothing;
     // Unchanged during the run: whatever is there now, maybe saved by
     // another copy of the program, stays. But a file the run holds whose
     // place has gone (its folder removed while the program ran) is written
@@ -23,21 +23,21 @@ QuitStep quitStep(const AtStart& atStart, const QByteArray& held, const Place& a
     // place for a first run. Only a first run's preferences still go into a
     // place that has stayed empty; an anniversary list empty all along
     // leaves none.
-    if (atStart.heldAtStart == held && atQuit.kind == Place::Kind::Missing) {
+    if (atStart.heldAtStart == held && now.kind == Place::Kind::Missing) {
         const bool gone = atStart.read.kind == Place::Kind::Read;
         const bool fills = firstRun == FirstRun::FillsAnEmptyPlace && atStart.read.kind == Place::Kind::Missing;
-        return gone || fills ? QuitStep::Write : QuitStep::Nothing;
+        return gone || fills ? SaveStep::Write : SaveStep::Nothing;
     }
     if (atStart.heldAtStart == held)
-        return QuitStep::Nothing;
-    if (atQuit.kind == Place::Kind::Missing)
-        return QuitStep::Write;
-    if (atQuit.sameAs(atStart.read))
-        return atStart.wasReadWhole ? QuitStep::Write : QuitStep::KeepDamagedThenWrite;
-    return QuitStep::KeepOtherThenWrite;
+        return SaveStep::Nothing;
+    if (now.kind == Place::Kind::Missing)
+        return SaveStep::Write;
+    if (now.sameAs(atStart.read))
+        return atStart.wasReadWhole ? SaveStep::Write : SaveStep::KeepDamagedThenWrite;
+    return SaveStep::KeepOtherThenWrite;
 }
 
-bool QuitOutcome::lost() const
+bool SaveOutcome::lost() const
 {
     switch (kind) {
     case Kind::NoFolder:
@@ -54,16 +54,16 @@ bool QuitOutcome::lost() const
     return false;
 }
 
-QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& held, qint64 maxBytes,
+SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held, qint64 maxBytes,
                        FirstRun firstRun)
 {
-    using Kind = QuitOutcome::Kind;
+    using Kind = SaveOutcome::Kind;
     Place now = look(path, maxBytes);
-    QuitStep step = quitStep(atStart, held, now, firstRun);
+    SaveStep step = saveStep(atStart, held, now, firstRun);
     // Once the place holds what the run holds, a later quit of the same run
     // compares with that.
     const auto nowHeld = [&] { atStart = AtStart{Place{Place::Kind::Read, held, 0}, true, held}; };
-    if (step == QuitStep::Nothing) {
+    if (step == SaveStep::Nothing) {
         if (now.holds(held))
             nowHeld();
         return {};
@@ -83,8 +83,8 @@ QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& 
     if (lock.busy())
         return {Kind::CannotWrite, QString(), QString(), EBUSY};
     now = look(path, maxBytes);
-    step = quitStep(atStart, held, now, firstRun);
-    if (step == QuitStep::Nothing) {
+    step = saveStep(atStart, held, now, firstRun);
+    if (step == SaveStep::Nothing) {
         if (now.holds(held))
             nowHeld();
         return {};
@@ -94,8 +94,8 @@ QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& 
         return {Kind::NotAFile, QString(), QString(), FileIO::kNotARegularFile};
 
     QString kept;
-    if (step == QuitStep::KeepDamagedThenWrite || step == QuitStep::KeepOtherThenWrite) {
-        kept = keptName(path, step == QuitStep::KeepOtherThenWrite ? kOtherSuffix : kDamagedSuffix);
+    if (step == SaveStep::KeepDamagedThenWrite || step == SaveStep::KeepOtherThenWrite) {
+        kept = keptName(path, step == SaveStep::KeepOtherThenWrite ? kOtherSuffix : kDamagedSuffix);
         if (!FileIO::keepUnder(path, kept))
             return {Kind::CannotKeep};
     }
@@ -107,9 +107,9 @@ QuitOutcome saveAtQuit(const QString& path, AtStart& atStart, const QByteArray& 
         return {Kind::CannotWrite, QString(), QString(), error};
     }
     nowHeld();
-    if (step == QuitStep::KeepOtherThenWrite)
+    if (step == SaveStep::KeepOtherThenWrite)
         return {Kind::SavedOtherKept, kept};
-    if (step == QuitStep::KeepDamagedThenWrite)
+    if (step == SaveStep::KeepDamagedThenWrite)
         return {Kind::SavedDamagedKept, kept};
     return {Kind::Saved};
 }
