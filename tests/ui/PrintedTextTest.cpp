@@ -25,7 +25,33 @@ using namespace MainWindowTesting;
 
 namespace {
 
-class PrintedTextTest : public MainWindowTest {};
+class PrintedTextTest : public MainWindowTest {
+protected:
+    // Prints the page of six months from `year`/`month` the window's dataset
+    // shows into `file` through the real print dialog, on A4 with 20 pt
+    // margins, and puts the page setup back.
+    void printSixMonths(int32_t year, int32_t month, const QString& file)
+    {
+        QPrinter setup;
+        setup.setOutputFormat(QPrinter::PdfFormat);
+        setup.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                        QPageLayout::Point));
+        const QVariantMap savedSetup = Globals::gPrintSetup;
+        storePageSetupOf(setup);
+        data().setValue("stYY", year);
+        data().setValue("stMM", month);
+        data().setValue("prKind", 1);
+        EXPECT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); },
+                                            [&](QPrintDialog* dialog) {
+                                                auto* name = dialog->findChild<QLineEdit*>("filename");
+                                                ASSERT_NE(name, nullptr);
+                                                name->setText(file);
+                                                dialog->accept();
+                                            }),
+                  1);
+        Globals::gPrintSetup = savedSetup;
+    }
+};
 
 // Why a page's text cannot be read back here; empty when it can.
 std::string missingTools()
@@ -224,37 +250,15 @@ TEST_F(PrintedTextTest, EveryHolidayNameReadsBackFromAPrintedPage)
 // radicals a Japanese font draws with the same glyphs.
 TEST_F(PrintedTextTest, APrintedPdfSearchesAsTheKanjiDrawn)
 {
-    for (const char* tool : {"pdftotext", "pdfinfo"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool), {"/usr/bin", "/bin"}).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (Debian package poppler-utils)";
-    }
-    if (JapaneseFont::gothicFamily().isEmpty())
-        GTEST_SKIP() << "no Japanese font is installed to draw the kanji with";
+    if (const std::string missing = missingTools(); !missing.empty())
+        GTEST_SKIP() << missing;
 
-    QPrinter setup;
-    setup.setOutputFormat(QPrinter::PdfFormat);
-    setup.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                                    QPageLayout::Point));
-    const QVariantMap savedSetup = Globals::gPrintSetup;
-    storePageSetupOf(setup);
     // One page of six months from February 2027, with the Japanese weekday
     // header and the holiday names of a new dataset.
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 2);
-    data().setValue("prKind", 1);
-
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const QString file = QDir(out.path()).filePath("2027.pdf");
-    EXPECT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); },
-                                        [&](QPrintDialog* dialog) {
-                                            auto* name = dialog->findChild<QLineEdit*>("filename");
-                                            ASSERT_NE(name, nullptr);
-                                            name->setText(file);
-                                            dialog->accept();
-                                        }),
-              1);
-    Globals::gPrintSetup = savedSetup;
+    printSixMonths(2027, 2, file);
 
     EXPECT_EQ(PdfPages::pageCount(file), 1);
     const QString text = PdfPages::text(file);
@@ -299,15 +303,6 @@ TEST_F(PrintedTextTest, APrintedMonthsAnniversariesReadBackAsTyped)
     if (const std::string missing = missingTools(); !missing.empty())
         GTEST_SKIP() << missing;
 
-    QPrinter setup;
-    setup.setOutputFormat(QPrinter::PdfFormat);
-    setup.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                                    QPageLayout::Point));
-    const QVariantMap savedSetup = Globals::gPrintSetup;
-    storePageSetupOf(setup);
-    data().setValue("stYY", 2026);
-    data().setValue("stMM", 9);
-    data().setValue("prKind", 1);
     data().setValue("annName", 2); // the anniversary's colour and its text
     const QStringList texts{
         QStringLiteral("結婚１０周年"), QStringLiteral("長男\u3000西口"), QStringLiteral("ｱｵｿﾞﾗ"),
@@ -320,15 +315,7 @@ TEST_F(PrintedTextTest, APrintedMonthsAnniversariesReadBackAsTyped)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const QString file = QDir(out.path()).filePath("2026.pdf");
-    EXPECT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); },
-                                        [&](QPrintDialog* dialog) {
-                                            auto* name = dialog->findChild<QLineEdit*>("filename");
-                                            ASSERT_NE(name, nullptr);
-                                            name->setText(file);
-                                            dialog->accept();
-                                        }),
-              1);
-    Globals::gPrintSetup = savedSetup;
+    printSixMonths(2026, 9, file);
 
     EXPECT_EQ(PdfPages::pageCount(file), 1);
     const QString read = readBack(file);
