@@ -37,6 +37,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <signal.h>
 #include <unistd.h>
@@ -75,27 +76,38 @@ int32_t sizeOf(const Window1& w) { return w.pDataset->i32(DatasetKey::size); }
 
 using ModalDialogs::Notices;
 
+// A second run of the program beside the test's, as main opens it: its
+// window shown on the untitled design.
+struct ChildRun {
+    ChildRun(int& argc, char** argv)
+        : qapp(argc, argv)
+    {
+        JapaneseFont::installSubstitutes();
+        app.InitVal();
+        app.InitColor();
+        app.InitPref();
+        window.emplace();
+        window->InitApp();
+        window->show();
+    }
+    QApplication qapp;
+    App app;
+    std::optional<Window1> window;
+};
+
 // The program itself, as main opens it, for a second run beside the test's:
 // it starts on the untitled design, changes its size to 1 and runs until it
 // is ended. Its settings are its own; its recovery folder is the test's.
 int editAndRun(int& argc, char** argv)
 {
-    QApplication qapp(argc, argv);
+    ChildRun run(argc, argv);
     EndSignals endSignals;
-    JapaneseFont::installSubstitutes();
-    App app;
-    app.InitVal();
-    app.InitColor();
-    app.InitPref();
-    Window1 window;
-    window.InitApp();
-    window.show();
-    QObject::connect(&endSignals, &EndSignals::received, &window, &Window1::EndSession);
+    QObject::connect(&endSignals, &EndSignals::received, &*run.window, &Window1::EndSession);
     endSignals.start();
-    setSize(window, 1);
+    setSize(*run.window, 1);
     std::printf("edited\n");
     std::fflush(stdout);
-    return qapp.exec();
+    return run.qapp.exec();
 }
 const TestEnv::ChildEntry editAndRunEntry("recovery-edit-and-run", editAndRun);
 
@@ -110,15 +122,8 @@ int editWithoutLocks(int& argc, char** argv)
         std::printf("skip %s\n", whyNot.constData());
         return 0;
     }
-    QApplication qapp(argc, argv);
-    JapaneseFont::installSubstitutes();
-    App app;
-    app.InitVal();
-    app.InitColor();
-    app.InitPref();
-    Window1 window;
-    window.InitApp();
-    window.show();
+    ChildRun run(argc, argv);
+    Window1& window = *run.window;
     auto* timer = window.findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
     Notices boxes;
     window.OfferRecovery();
@@ -144,15 +149,8 @@ int editWithoutLocksQuietly(int& argc, char** argv)
         std::printf("skip %s\n", whyNot.constData());
         return 0;
     }
-    QApplication qapp(argc, argv);
-    JapaneseFont::installSubstitutes();
-    App app;
-    app.InitVal();
-    app.InitColor();
-    app.InitPref();
-    Window1 window;
-    window.InitApp();
-    window.show();
+    ChildRun run(argc, argv);
+    Window1& window = *run.window;
     auto* timer = window.findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
     Notices boxes;
     setSize(window, 1);
