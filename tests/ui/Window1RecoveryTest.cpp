@@ -888,19 +888,29 @@ TEST_F(Recovery, ACopyALaterProgramLeftIsToldAndLeftAsItIs)
     EXPECT_TRUE(QDir(Folders::recoveryFolder()).entryList({QStringLiteral("*.damaged*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// Runs the test program as the second run `entry`, with a settings folder of
+// its own (`config` in the test's home), until it ends, for at most a step:
+// what it said, a line each.
+QStringList runToItsEnd(QProcess& run, const char* entry, const QString& config)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(TestEnv::kChildVariable), QLatin1String(entry));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnv::home() + config);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath());
+    if (!run.waitForFinished(Waiting::kStepMs))
+        return {};
+    return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 TEST_F(Recovery, ADiskThatTakesNoLocksIsToldOnceAndItsCopiesStillServe)
 {
     QByteArray before;
     springWithEditsLeft(before);
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("recovery-edit-without-locks"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnv::home() + QStringLiteral("/no-locks-config"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(QCoreApplication::applicationFilePath());
-    ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
-    const QStringList said = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList said = runToItsEnd(run, "recovery-edit-without-locks", QStringLiteral("/no-locks-config"));
+    ASSERT_EQ(run.state(), QProcess::NotRunning);
     if (said.value(0).startsWith(QStringLiteral("skip ")))
         GTEST_SKIP() << said[0].toStdString();
     EXPECT_EQ(run.exitCode(), 0);
@@ -920,14 +930,8 @@ TEST_F(Recovery, ADiskThatTakesNoLocksIsToldOnceAndItsCopiesStillServe)
 TEST_F(Recovery, ADiskThatTakesNoLocksFoundWhileEditingIsToldInTheBar)
 {
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("recovery-edit-without-locks-quietly"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnv::home() + QStringLiteral("/no-locks-quiet-config"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(QCoreApplication::applicationFilePath());
-    ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
-    const QStringList said = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList said = runToItsEnd(run, "recovery-edit-without-locks-quietly", QStringLiteral("/no-locks-quiet-config"));
+    ASSERT_EQ(run.state(), QProcess::NotRunning);
     if (said.value(0).startsWith(QStringLiteral("skip ")))
         GTEST_SKIP() << said[0].toStdString();
     EXPECT_EQ(run.exitCode(), 0);
