@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace PdfText {
 
@@ -562,6 +563,31 @@ QByteArray cmapOf(const Entries& entries)
            + body + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
+// The codes Qt's map leaves out, given the characters drawn with the glyphs
+// no code point reaches, in the order they were first drawn (Qt numbers a
+// font's glyphs in that order, .notdef first). False, and `entries` as they
+// were, where more codes are left out than there are such characters.
+bool fillUnreached(Entries& entries, const QList<QString>& unreached)
+{
+    quint32 highest = 0;
+    for (const auto& [code, text] : entries.asKeyValueRange()) {
+        if (hasCharacter(text))
+            highest = std::max(highest, code);
+    }
+    QList<quint32> codes;
+    for (quint32 code = 1; code <= highest; ++code) {
+        if (!hasCharacter(entries.value(code)))
+            codes.append(code);
+    }
+    if (codes.size() > unreached.size())
+        return false;
+    for (quint32 code = highest + 1; codes.size() < unreached.size(); ++code)
+        codes.append(code);
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        entries.insert(codes[i], unreached[i]);
+    return true;
+}
+
 // Appends to a whole PDF of one cross-reference table an update that gives
 // the objects new contents: the objects, a table of their own places, and a
 // trailer that names the table before. The bytes before stay as they were.
@@ -624,10 +650,14 @@ int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts)
     int32_t anew = 0;
     for (const auto& [map, font] : mapsByFont(bytes, offsets).asKeyValueRange()) {
         const StandIns* standIns = &kNone;
+        const QList<QString>* unreached = nullptr;
         for (const FontStandIns& each : fonts) {
-            if (each.baseFont == font)
+            if (each.baseFont == font) {
                 standIns = &each.drawnFor;
+                unreached = &each.unreached;
+            }
         }
+        const bool fill = unreached && !unreached->isEmpty();
         const qsizetype offset = offsets.value(map, -1);
         const Span stream = uncompressedStream(bytes, map, offset);
         if (stream.size < 0)
@@ -640,7 +670,7 @@ int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts)
         // A map that reads whole, and whose stand-ins all fit in their own
         // bytes, is rewritten where it is.
         std::optional<Entries> entries;
-        if (!whole || plan.outOfPlace)
+        if (!whole || plan.outOfPlace || fill)
             entries = entriesByLine(cmap);
         qsizetype generationAt = offset;
         numberAt(bytes, generationAt);
@@ -652,6 +682,13 @@ int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts)
             const char32_t drawn = text.size() == 1 ? standIns->value(text[0].unicode(), 0) : 0;
             if (drawn != 0)
                 text = QString::fromUcs4(&drawn, 1);
+        }
+        if (fill && !fillUnreached(*entries, *unreached) && whole && !plan.outOfPlace) {
+            // Nothing else asked for the map to be written anew.
+            edits.append(plan.edits);
+            continue;
+        }
+        for (const QString& text : std::as_const(*entries)) {
             if (hasCharacter(text))
                 ++anew;
         }

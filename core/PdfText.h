@@ -25,6 +25,11 @@ using StandIns = QHash<char32_t, char32_t>;
 struct FontStandIns {
     QByteArray baseFont;
     StandIns drawnFor;
+    // The characters drawn with a glyph that no code point of the BMP reaches
+    // (a form the font's shaping chose for the language, such as a full-width
+    // quote, or a character beyond the BMP), one for each such glyph, in the
+    // order the page first drew the glyphs. Qt's map leaves those glyphs out.
+    QList<QString> unreached;
 };
 
 // Rewrites, in the text of a ToUnicode CMap, every destination code unit
@@ -48,7 +53,14 @@ int32_t drawnTextInCMap(QByteArray& cmap, const StandIns& standIns);
 // an update appended to the file: the map under its own object number, a
 // table that places it and a trailer that names the table before. The bytes
 // before the update stay as they were. A PDF that does not read whole, or
-// does not end where its last table's place says, gets no update. Returns
+// does not end where its last table's place says, gets no update.
+//
+// A font with characters `unreached` gets its map written anew so, with
+// those characters for the codes Qt left out: Qt numbers a font's glyphs in
+// the order the page first draws them, so the codes without a character,
+// lowest first, and then those past the highest with one, are those glyphs.
+// Where the map leaves out more codes than there are such characters, it
+// speaks of glyphs the page did not tell, and no code is given one. Returns
 // how many code units were rewritten in place and entries written anew; with
 // none, `pdf` is not touched at all.
 int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts);

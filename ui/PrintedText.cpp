@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace PrintedText {
 
@@ -25,21 +26,45 @@ struct Face {
     QByteArray name;
     QRawFont font;
     QSet<char32_t> drawn;
+    // Every code point of the BMP but the surrogates, and the glyph of each.
+    QString bmp;
+    QList<quint32> glyphs;
+    // The glyphs some code point of the BMP reaches.
+    QSet<quint32> reached;
+    // The glyphs no code point reaches, in the order the page first drew
+    // them, each with the character drawn with it.
+    QList<quint32> unreachedGlyphs;
+    QList<QString> unreached;
 };
+
+// The glyph of every code point of the BMP, one lookup for them all; false
+// when the font cannot tell them.
+bool lookUpGlyphs(Face& face)
+{
+    face.bmp.reserve(0xF800);
+    for (char32_t u = 1; u <= 0xFFFF; ++u) {
+        if (!QChar::isSurrogate(u))
+            face.bmp.append(QChar(char16_t(u)));
+    }
+    face.glyphs.resize(face.bmp.size());
+    int count = int(face.glyphs.size());
+    if (!face.font.glyphIndexesForChars(face.bmp.constData(), int(face.bmp.size()), face.glyphs.data(), &count)
+        || count != face.bmp.size()) {
+        face.glyphs.clear();
+        return false;
+    }
+    for (const quint32 glyph : std::as_const(face.glyphs)) {
+        if (glyph != 0)
+            face.reached.insert(glyph);
+    }
+    return true;
+}
 
 StandIns standInsOf(const Face& face)
 {
-    // The glyph of every code point of the BMP, one lookup for them all.
-    QString bmp;
-    bmp.reserve(0xF800);
-    for (char32_t u = 1; u <= 0xFFFF; ++u) {
-        if (!QChar::isSurrogate(u))
-            bmp.append(QChar(char16_t(u)));
-    }
-    QList<quint32> glyphs(bmp.size());
-    int count = int(glyphs.size());
-    if (!face.font.glyphIndexesForChars(bmp.constData(), int(bmp.size()), glyphs.data(), &count)
-        || count != bmp.size())
+    const QString& bmp = face.bmp;
+    const QList<quint32>& glyphs = face.glyphs;
+    if (glyphs.isEmpty())
         return {};
 
     QList<char32_t> drawn(face.drawn.cbegin(), face.drawn.cend());
@@ -133,7 +158,11 @@ QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn)
                 return;
             }
         }
-        faces.append(Face{name, raw, QSet<char32_t>{c}});
+        Face face;
+        face.name = name;
+        face.font = raw;
+        face.drawn.insert(c);
+        faces.append(std::move(face));
     };
     for (qsizetype font = 0; font < fonts.size(); ++font) {
         const QRawFont raw = QRawFont::fromFont(fonts[font]);
@@ -162,9 +191,56 @@ QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn)
             }
         }
     }
+    for (Face& face : faces)
+        lookUpGlyphs(face);
+
+    // The glyphs no code point reaches, in the order the page draws them:
+    // the forms a font's shaping chose for the language in their context
+    // (Noto's full-width quotes beside kana in a Japanese locale) and the
+    // characters beyond the BMP. Each is told its character by the glyphs of
+    // that character alone, shaped among its neighbours.
+    const auto faceNamed = [&faces](const QByteArray& name) -> Face* {
+        for (Face& face : faces) {
+            if (face.name == name)
+                return &face;
+        }
+        return nullptr;
+    };
+    const auto isNew = [](const Face* face, quint32 glyph) {
+        return face && !face->glyphs.isEmpty() && glyph != 0 && !face->reached.contains(glyph)
+               && !face->unreachedGlyphs.contains(glyph);
+    };
+    for (const DrawnText& text : drawn) {
+        QTextLayout layout(text.text, text.font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool anyNew = false;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const Face* face = faceNamed(postscriptName(run.rawFont()));
+            for (const quint32 glyph : run.glyphIndexes())
+                anyNew = anyNew || isNew(face, glyph);
+        }
+        if (!anyNew)
+            continue;
+        for (int at = 0; at < text.text.size();) {
+            const int length = text.text.at(at).isHighSurrogate() && at + 1 < text.text.size() ? 2 : 1;
+            for (const QGlyphRun& run : layout.glyphRuns(at, length)) {
+                Face* face = faceNamed(postscriptName(run.rawFont()));
+                for (const quint32 glyph : run.glyphIndexes()) {
+                    if (!isNew(face, glyph))
+                        continue;
+                    face->unreachedGlyphs.append(glyph);
+                    face->unreached.append(text.text.mid(at, length));
+                }
+            }
+            at += length;
+        }
+    }
+
     QList<PdfText::FontStandIns> result;
     for (const Face& face : faces)
-        result.append({face.name, standInsOf(face)});
+        result.append({face.name, standInsOf(face), face.unreached});
     return result;
 }
 

@@ -147,7 +147,7 @@ QByteArray fontPdf(const QByteArray& entries)
     });
 }
 
-const QList<PdfText::FontStandIns> kFonts = {{"NotoSansCJKjp-Regular", kStandIns}};
+const QList<PdfText::FontStandIns> kFonts = {{"NotoSansCJKjp-Regular", kStandIns, {}}};
 
 TEST(PdfText, APdfsToUnicodeMapsAreRewrittenInPlaceAndNothingElse)
 {
@@ -183,9 +183,9 @@ TEST(PdfText, EachMapTakesTheStandInsOfItsOwnFont)
     const QByteArray both = "<0001> <0002> [<2F47> <2027> ]\n";
     QByteArray written = pdf({both, both, both, both});
     const QList<PdfText::FontStandIns> fonts{
-        {"NotoSansCJKsc-Regular", {{0x2027, U'・'}}},
-        {"NotoSansCJKjp-Regular", kStandIns},
-        {"NotoSansCJKtc-Regular", {{0x2F47, U'日'}}},
+        {"NotoSansCJKsc-Regular", {{0x2027, U'・'}}, {}},
+        {"NotoSansCJKjp-Regular", kStandIns, {}},
+        {"NotoSansCJKtc-Regular", {{0x2F47, U'日'}}, {}},
     };
     EXPECT_EQ(PdfText::drawnText(written, fonts), 2);
     EXPECT_EQ(written.toStdString(), pdf({"<0001> <0002> [<65E5> <30FB> ]\n", both, both, both}).toStdString());
@@ -217,7 +217,7 @@ TEST(PdfText, AMapIsFoundPastNestedDictionariesAndStringsThatHoldBrackets)
 TEST(PdfText, APdfWithoutStandInsInItsMapsIsLeftAsItIs)
 {
     for (const QList<PdfText::FontStandIns>& fonts :
-         {kFonts, QList<PdfText::FontStandIns>{}, QList<PdfText::FontStandIns>{{"NotoSansCJKjp-Regular", {}}}}) {
+         {kFonts, QList<PdfText::FontStandIns>{}, QList<PdfText::FontStandIns>{{"NotoSansCJKjp-Regular", {}, {}}}}) {
         QByteArray pdf = fontPdf(fonts.isEmpty() || fonts[0].drawnFor.isEmpty() ? "<0001> <0001> <2F47>\n"
                                                                                   : "<0001> <0002> [<65E5> <0041> ]\n");
         const QByteArray shared = pdf;
@@ -331,6 +331,47 @@ TEST(PdfText, AMapThatCannotBeRewrittenInPlaceIsWrittenAnewInAnUpdateAtTheEnd)
         EXPECT_TRUE(map.contains("begincmap")) << update.toStdString();
         QList<std::string> written, expected;
         for (const QByteArray& entry : entriesOf(map))
+            written.append(entry.toStdString());
+        for (const QByteArray& entry : c.after)
+            expected.append(entry.toStdString());
+        EXPECT_EQ(written, expected);
+    }
+}
+
+// Qt's map leaves out the glyphs no code point reaches: a full-width quote
+// a Japanese locale shapes, a character beyond the BMP. The page drew them
+// in the order it tells, and Qt numbered its glyphs in the order they were
+// first drawn: the codes left out, lowest first, then those past the last
+// one mapped, are those glyphs.
+TEST(PdfText, TheCodesQtLeavesOutTakeTheCharactersDrawnWithGlyphsNoCodePointReaches)
+{
+    const struct {
+        const char* what;
+        QByteArray entries;
+        QList<QString> unreached;
+        int32_t written;
+        QList<QByteArray> after; // empty: the map is left as it was
+    } cases[] = {
+        {"codes left out between those mapped", "<0001> <0001> <3042>\n<0003> <0003> <2F47>\n<0005> <0005> <3044>\n",
+         {QStringLiteral("‘"), QStringLiteral("’")}, 5,
+         {"<0001> <3042>", "<0002> <2018>", "<0003> <65E5>", "<0004> <2019>", "<0005> <3044>"}},
+        {"a glyph drawn after the last one mapped, beyond the BMP", "<0001> <0001> <3042>\n",
+         {QStringLiteral("\U00020BB7")}, 2, {"<0001> <3042>", "<0002> <D842DFB7>"}},
+        {"more codes left out than glyphs the page told",
+         "<0001> <0001> <3042>\n<0004> <0004> <3044>\n", {QStringLiteral("‘")}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = fontPdf(c.entries);
+        QByteArray pdf = before;
+        const QList<PdfText::FontStandIns> fonts{{"NotoSansCJKjp-Regular", kStandIns, c.unreached}};
+        EXPECT_EQ(PdfText::drawnText(pdf, fonts), c.written);
+        if (c.after.isEmpty()) {
+            EXPECT_EQ(pdf, before);
+            continue;
+        }
+        QList<std::string> written, expected;
+        for (const QByteArray& entry : entriesOf(lastMapText(pdf, 4)))
             written.append(entry.toStdString());
         for (const QByteArray& entry : c.after)
             expected.append(entry.toStdString());

@@ -130,7 +130,7 @@ TEST(PrintFiles, APdfPageWithItsTextMapWrittenAnewIsWholeOnlyWithItsUpdateWhole)
     const qsizetype nameAt = key + 11;
     const QByteArray font = page.mid(nameAt, page.indexOf('\n', nameAt) - nameAt).trimmed();
     const QByteArray before = page;
-    ASSERT_GT(PdfText::drawnText(page, {{font, {{U'2', U'\U00020BB7'}}}}), 0);
+    ASSERT_GT(PdfText::drawnText(page, {{font, {{U'2', U'\U00020BB7'}}, {}}}), 0);
     ASSERT_GT(page.size(), before.size());
     EXPECT_TRUE(PrintFiles::pdfIsWhole(page));
 

@@ -297,7 +297,10 @@ TEST_F(PrintedTextTest, ATextInAFontWithoutKanjiReadsBackAsDrawn)
 // the characters that share a glyph with a radical or a look-alike mark as
 // drawn, and characters that are no stand-in for anything unchanged, however
 // near they lie to those that are: full-width digits, the ideographic space,
-// half-width katakana, a circled number and compatibility ideographs.
+// half-width katakana, a circled number and compatibility ideographs; and
+// those whose glyph no code point of the BMP reaches, which Qt's map leaves
+// out: a character beyond the BMP, and quotes that a Japanese locale shapes
+// full-width beside kanji.
 TEST_F(PrintedTextTest, APrintedMonthsAnniversariesReadBackAsTyped)
 {
     if (const std::string missing = missingTools(); !missing.empty())
@@ -307,6 +310,7 @@ TEST_F(PrintedTextTest, APrintedMonthsAnniversariesReadBackAsTyped)
     const QStringList texts{
         QStringLiteral("結婚１０周年"), QStringLiteral("長男\u3000西口"), QStringLiteral("ｱｵｿﾞﾗ"),
         QStringLiteral("①青空"),        QStringLiteral("\uF929\uFA10"),   QStringLiteral("母・父の日"),
+        QStringLiteral("“\U00020BB7野家”"),
     };
     w->pAnvsy.clear();
     for (qsizetype i = 0; i < texts.size(); ++i)
@@ -328,10 +332,15 @@ TEST_F(PrintedTextTest, APrintedMonthsAnniversariesReadBackAsTyped)
         EXPECT_TRUE(read.contains(text)) << text.toStdString() << " in " << read.toStdString();
     }
     // So the ideographic space is looked for in the map itself, which Qt
-    // writes uncompressed: not the em space that shares its glyph.
+    // writes uncompressed: not the em space that shares its glyph. The map a
+    // reader takes is the last one, which an update appended to the page
+    // writes after Qt's own.
     const QByteArray bytes = TestFiles::bytesOf(file);
-    EXPECT_TRUE(bytes.contains("<3000>"));
-    EXPECT_FALSE(bytes.contains("<2003>"));
+    const qsizetype lastMap = bytes.lastIndexOf("begincmap");
+    ASSERT_GE(lastMap, 0);
+    const QByteArray map = bytes.sliced(lastMap, bytes.indexOf("endcmap", lastMap) - lastMap);
+    EXPECT_TRUE(map.contains("<3000>"));
+    EXPECT_FALSE(map.contains("<2003>"));
     expectQpdfPasses(file);
 }
 
