@@ -8,6 +8,7 @@
 
 #include "core/DatasetFile.h"
 #include "core/RecoveryCopy.h"
+#include "platform/OwnNames.h"
 
 #include <QDir>
 #include <QImage>
@@ -159,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString folder = Fuzz::scratchFolder() + QStringLiteral("/recovery");
     QDir(folder).removeRecursively();
     FUZZ_CHECK(QDir().mkpath(folder));
-    Fuzz::putFile(folder + QStringLiteral("/left.unsaved"), file);
+    Fuzz::putFile(folder + QLatin1Char('/') + OwnNames::own(QStringLiteral("left.unsaved")), file);
     {
         RecoveryKeeper keeper(folder);
         const std::vector<LeftCopy> left = keeper.claimLeftBehind();
