@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 namespace {
@@ -369,15 +367,7 @@ QString RecoveryKeeper::keepAside(LeftCopy&& left, int* error)
     const QString target =
         SettingsFiles::keptName(Folders::child(m_folder, OwnNames::own(aside.m_id)), SettingsFiles::kDamagedSuffix);
     int why = EEXIST;
-    if (!target.isEmpty()) {
-        const QByteArray from = QFile::encodeName(aside.file);
-        const QByteArray to = QFile::encodeName(target);
-        why = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-        // A file system that cannot promise not to replace: the name was free a moment ago.
-        if (why == EINVAL && !FileIO::somethingAt(target))
-            why = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
-    }
-    if (why != 0) {
+    if (target.isEmpty() || !FileIO::moveUnder(aside.file, target, &why)) {
         if (error)
             *error = why;
         m_passedOver.insert(aside.m_copyName);

@@ -31,10 +31,8 @@ Place placeOf(FileIO::ReadResult read, const QByteArray& bytes, int error)
 QString whyNotTaken(const QString& path, const Place& place, const QString& what)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    if (place.kind == Place::Kind::Unread && place.error == FileIO::kNotARegularFile)
-        return QStringLiteral("「%1」はファイルではありません。").arg(shown);
     if (place.kind == Place::Kind::Unread && place.error != 0)
-        return QStringLiteral("「%1」を読み込めません。\n").arg(shown) + FileIO::reasonText(place.error);
+        return FileIO::cannotReadText(path, place.error);
     // The bounded reader tells no error for a file past its bound.
     if (place.kind == Place::Kind::Unread)
         return QStringLiteral("「%1」は%2にしては大きすぎます。").arg(shown, what);

@@ -54,20 +54,23 @@ bool SaveOutcome::lost() const
     return false;
 }
 
-SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held, qint64 maxBytes,
-                       FirstRun firstRun)
+SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held, qint64 maxBytes, FirstRun firstRun)
 {
     using Kind = SaveOutcome::Kind;
-    Place now = look(path, maxBytes);
-    SaveStep step = saveStep(atStart, held, now, firstRun);
-    // Once the place holds what the run holds, a later quit of the same run
-    // compares with that.
+    // Once the place holds what the run holds, the run's next save compares
+    // with that.
     const auto nowHeld = [&] { atStart = AtStart{Place{Place::Kind::Read, held, 0}, true, held}; };
-    if (step == SaveStep::Nothing) {
-        if (now.holds(held))
+    Place now;
+    // What the place asks of this save, from a look at it now.
+    const auto lookAndDecide = [&] {
+        now = look(path, maxBytes);
+        const SaveStep step = saveStep(atStart, held, now, firstRun);
+        if (step == SaveStep::Nothing && now.holds(held))
             nowHeld();
+        return step;
+    };
+    if (lookAndDecide() == SaveStep::Nothing)
         return {};
-    }
     // What the reader would refuse is never written: the next start would
     // take the file for damaged.
     if (held.size() > maxBytes)
@@ -82,13 +85,9 @@ SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held, 
     const FolderLock lock(folder);
     if (lock.busy())
         return {Kind::CannotWrite, QString(), QString(), EBUSY};
-    now = look(path, maxBytes);
-    step = saveStep(atStart, held, now, firstRun);
-    if (step == SaveStep::Nothing) {
-        if (now.holds(held))
-            nowHeld();
+    const SaveStep step = lookAndDecide();
+    if (step == SaveStep::Nothing)
         return {};
-    }
     FolderLock::whileHeld();
     if (now.kind == Place::Kind::Unread && now.error == FileIO::kNotARegularFile)
         return {Kind::NotAFile, QString(), QString(), FileIO::kNotARegularFile};

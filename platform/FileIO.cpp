@@ -2,6 +2,7 @@
 
 #include "platform/OwnNames.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -13,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -316,6 +318,25 @@ QString reasonText(int error)
     }
 }
 
+QString notAFileText(const QString& path)
+{
+    return QStringLiteral("「%1」はファイルではありません。").arg(QDir::toNativeSeparators(path));
+}
+
+QString cannotReadText(const QString& path, int error)
+{
+    if (error == kNotARegularFile)
+        return notAFileText(path);
+    return QStringLiteral("「%1」を読み込めません。\n").arg(QDir::toNativeSeparators(path)) + reasonText(error);
+}
+
+QString cannotWriteText(const QString& path, int error)
+{
+    if (error == kNotARegularFile)
+        return notAFileText(path);
+    return QStringLiteral("「%1」に書き込めません。\n").arg(QDir::toNativeSeparators(path)) + reasonText(error);
+}
+
 OpenResult openForReading(QFile& file, int* error)
 {
     const QFileInfo info(file.fileName());
@@ -376,6 +397,19 @@ bool keepUnder(const QString& path, const QString& keptPath)
         == 0)
         return true;
     return QFile::copy(path, keptPath);
+}
+
+bool moveUnder(const QString& path, const QString& newPath, int* error)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(newPath);
+    int why = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    // A file system that cannot promise not to replace: the name was free a moment ago.
+    if (why == EINVAL && !somethingAt(newPath))
+        why = ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    if (why != 0 && error)
+        *error = why;
+    return why == 0;
 }
 
 } // namespace FileIO

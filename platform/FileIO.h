@@ -53,6 +53,15 @@ inline constexpr int kNotARegularFile = -1;
 // Why a file operation failed, from the errno value (or kNotARegularFile) it
 // left, as a sentence for the user: "ディスクに空きがありません。" and the like.
 QString reasonText(int error);
+// The lines of a notice that name a file and say why it failed, in the
+// words reasonText gives:
+// 「<file>」はファイルではありません。: something else holds its place.
+QString notAFileText(const QString& path);
+// 「<file>」を読み込めません。 and the reason on a line of its own; for
+// something that is no file, that it is none.
+QString cannotReadText(const QString& path, int error);
+// 「<file>」に書き込めません。 and the reason, likewise.
+QString cannotWriteText(const QString& path, int error);
 
 enum class OpenResult { Opened, Missing, CannotOpen };
 
@@ -90,5 +99,10 @@ bool somethingAt(const QString& path);
 // `keptPath`. Never replaces anything already at `keptPath`. False when
 // `path` is no regular file or the second name cannot be made.
 bool keepUnder(const QString& path, const QString& keptPath);
+
+// Moves what is at `path` to the name `newPath` in the same file system,
+// never replacing anything already at `newPath`. False when it could not be
+// moved; `error`, when given, then says why (EEXIST for a name taken).
+bool moveUnder(const QString& path, const QString& newPath, int* error = nullptr);
 
 } // namespace FileIO

@@ -111,12 +111,14 @@ QRectF printableArea(const QPrinter& printer)
     return printableArea(printer, layout.margins(QPageLayout::Point), layout.orientation());
 }
 
-QSize printableSize(const QPrinter& printer)
+QSize wholePoints(const QRectF& area)
 {
-    // Whole points, none beyond the area.
-    const QSizeF area = printableArea(printer).size();
-    return QSize(int(std::floor(area.width() + 1e-9)), int(std::floor(area.height() + 1e-9)));
+    // An area computed in points may fall short of a whole one by a rounding.
+    constexpr double kSlack = 1e-9;
+    return QSize(int(std::floor(area.width() + kSlack)), int(std::floor(area.height() + kSlack)));
 }
+
+QSize printableSize(const QPrinter& printer) { return wholePoints(printableArea(printer)); }
 
 namespace {
 

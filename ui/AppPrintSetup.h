@@ -45,6 +45,10 @@ QRectF printableArea(const QPrinter& printer, const QMarginsF& pageMargins, QPag
 // The same on the page as the printer's layout lies, with that layout's margins.
 QRectF printableArea(const QPrinter& printer);
 
+// The whole points of an area's width and height: sheets are laid out on
+// those, none beyond the area.
+QSize wholePoints(const QRectF& area);
+
 // The printable area of the printer's page format in whole points: gPrintSetup's
 // "Width" and "Height".
 QSize printableSize(const QPrinter& printer);

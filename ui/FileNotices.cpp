@@ -14,28 +14,12 @@ QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 } // namespace
 
-QString notAFile(const QString& path) { return QStringLiteral("「%1」はファイルではありません。").arg(shown(path)); }
-
-QString cannotWrite(const QString& path, int error)
-{
-    if (error == FileIO::kNotARegularFile)
-        return notAFile(path);
-    return QStringLiteral("「%1」に書き込めません。\n").arg(shown(path)) + FileIO::reasonText(error);
-}
-
-QString cannotRead(const QString& path, int error)
-{
-    if (error == FileIO::kNotARegularFile)
-        return notAFile(path);
-    return QStringLiteral("「%1」を読み込めません。\n").arg(shown(path)) + FileIO::reasonText(error);
-}
-
 QString noPicture(const QString& path, int error)
 {
     if (error == ENOENT)
         return QStringLiteral("「%1」がありません。").arg(shown(path));
     if (error != 0)
-        return cannotRead(path, error);
+        return FileIO::cannotReadText(path, error);
     return QStringLiteral("「%1」は画像として読み込めないファイルです。").arg(shown(path));
 }
 
@@ -45,7 +29,7 @@ QString datasetNotLoaded(const QString& path, DatasetFile::LoadResult result, co
     case DatasetFile::LoadResult::CannotOpen:
         if (fault.tooLarge)
             return QStringLiteral("「%1」はデータセットのファイルにしては大きすぎます。").arg(shown(path));
-        return cannotRead(path, fault.error);
+        return FileIO::cannotReadText(path, fault.error);
     case DatasetFile::LoadResult::NotDataset:
         return QStringLiteral("「%1」はデータセットのファイルではありません。").arg(shown(path));
     case DatasetFile::LoadResult::Damaged:

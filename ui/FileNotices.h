@@ -4,18 +4,11 @@
 
 #include <QString>
 
-// The explanation lines of the notices about a file (a dataset, an exported
-// picture, a printed page, a settings file): each names the file and says
-// why, in the words FileIO::reasonText gives every file's failure.
+// The explanation lines of the notices about a picture or a dataset file:
+// each names the file and says why, in the words of FileIO::cannotReadText
+// and the rest of every file's failure.
 namespace FileNotices {
 
-// 「<file>」はファイルではありません。: something else holds its place.
-QString notAFile(const QString& path);
-// 「<file>」に書き込めません。 and the reason on a line of its own; for
-// something that is no file, that it is none.
-QString cannotWrite(const QString& path, int error);
-// 「<file>」を読み込めません。 and the reason, likewise.
-QString cannotRead(const QString& path, int error);
 // Why the file at `path` gives no picture: it could not be read (`error`,
 // as DatasetPicture::load gives it), or it holds no picture Qt can read (0).
 QString noPicture(const QString& path, int error);

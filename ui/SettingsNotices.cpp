@@ -2,8 +2,8 @@
 
 #include "core/Globals.h"
 #include "core/KeptAtEnd.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
-#include "ui/FileNotices.h"
 #include "ui/NoticeBar.h"
 
 #include <QDir>
@@ -52,7 +52,7 @@ void tellAnniversariesAtStart(AnniversaryFile::LoadResult result, const QString&
 {
     switch (result) {
     case AnniversaryFile::LoadResult::CannotOpen:
-        Globals::gCautionDlg1(QStringLiteral("記念日ファイルを開けません。"), FileNotices::cannotRead(path, error));
+        Globals::gCautionDlg1(QStringLiteral("記念日ファイルを開けません。"), FileIO::cannotReadText(path, error));
         break;
     case AnniversaryFile::LoadResult::Damaged:
         Globals::gCautionDlg1(QStringLiteral("記念日ファイルが壊れています。"),
@@ -71,11 +71,11 @@ QString whatWentWrong(const SettingsFiles::SaveReport& report)
     case Kind::NoFolder:
         return Folders::whyUnmade(Folders::Unmade{outcome.place, outcome.error});
     case Kind::NotAFile:
-        return FileNotices::notAFile(report.path);
+        return FileIO::notAFileText(report.path);
     case Kind::CannotKeep:
         return QStringLiteral("「%1」を別の名前で残せないため、書き込めません。").arg(QDir::toNativeSeparators(report.path));
     case Kind::CannotWrite:
-        return FileNotices::cannotWrite(report.path, outcome.error);
+        return FileIO::cannotWriteText(report.path, outcome.error);
     case Kind::NothingToSave:
     case Kind::Saved:
     case Kind::SavedOtherKept:

@@ -6,6 +6,7 @@
 
 #include "core/DatasetFile.h"
 #include "core/Globals.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "ui/FileNotices.h"
 
@@ -36,7 +37,7 @@ bool Window1::SaveDataset(const QString& f, QByteArray& written)
     int error = 0;
     if (pDataset && DatasetFile::save(f, *pDataset, &written, &error))
         return true;
-    Globals::gCautionDlg1(kCannotOpen, FileNotices::cannotWrite(f, error) + u'\n' + notSaved);
+    Globals::gCautionDlg1(kCannotOpen, FileIO::cannotWriteText(f, error) + u'\n' + notSaved);
     return false;
 }
 

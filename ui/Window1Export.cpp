@@ -8,7 +8,6 @@
 #include "sheet/PictureExport.h"
 #include "sheet/SheetSurface.h"
 #include "ui/Canvas.h"
-#include "ui/FileNotices.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -64,5 +63,5 @@ void Window1::ExportCanvas1()
     int error = 0;
     if (!FileIO::writeWhole(path, bytes, FileIO::Access::Shared, &error))
         Globals::gCautionDlg1(QStringLiteral("ファイルを開けません。"),
-                              FileNotices::cannotWrite(path, error) + u'\n' + notSaved);
+                              FileIO::cannotWriteText(path, error) + u'\n' + notSaved);
 }

@@ -46,14 +46,6 @@ QRectF pageArea(const QPrinter& printer, const PrintJob& job)
     return pageArea(printer, job, printer.pageLayout().orientation());
 }
 
-// The whole points of an area's width and height: the sheets are laid out
-// on those, none beyond it.
-QSize wholePoints(const QRectF& area)
-{
-    constexpr double kSlack = 1e-9;
-    return QSize(int(std::floor(area.width() + kSlack)), int(std::floor(area.height() + kSlack)));
-}
-
 // The measured-width correction of a sheet size; the nominal size where the
 // preferences give none that can be printed at.
 double printScaleOf(int32_t size)
@@ -67,13 +59,13 @@ double printScaleOf(int32_t size)
 void tellSheetsDoNotFit(const QPrinter& printer, const PrintJob& job, int32_t size, QSize sheet)
 {
     const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
-    const QSize area = wholePoints(pageArea(printer, job, orientation));
+    const QSize area = AppPrintSetup::wholePoints(pageArea(printer, job, orientation));
     const double printScale = printScaleOf(size);
     const QSizeF needed =
         QSizeF(Sheet::sheetBlock(size, sheet.width(), sheet.height(), area.width(), area.height())) * printScale;
     // Turning is advised only where the same paper turned, with the
     // printer's margins turned with it, holds the sheets.
-    const QSize turnedArea = wholePoints(pageArea(printer, job,
+    const QSize turnedArea = AppPrintSetup::wholePoints(pageArea(printer, job,
                                                   orientation == QPageLayout::Landscape ? QPageLayout::Portrait
                                                                                         : QPageLayout::Landscape));
     Sheet::SheetPositions turned{};
@@ -175,7 +167,7 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     if (plan.pageCount == 0)
         return false;
     // A page that cannot hold its sheets is told before any dialog.
-    if (!GetSheetPos(positions, wholePoints(pageArea(*printer, job)))) {
+    if (!GetSheetPos(positions, AppPrintSetup::wholePoints(pageArea(*printer, job)))) {
         tellSheetsDoNotFit(*printer, job, pDataset->i32(DatasetKey::size), Canvas1->size());
         return false;
     }
@@ -203,7 +195,7 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
         // page setup has it. The page setup itself is left as it is.
         job.setPage(page.chosen());
         AppPrintSetup::setPage(*printer, job.page());
-        if (!GetSheetPos(positions, wholePoints(pageArea(*printer, job)))) {
+        if (!GetSheetPos(positions, AppPrintSetup::wholePoints(pageArea(*printer, job)))) {
             tellSheetsDoNotFit(*printer, job, pDataset->i32(DatasetKey::size), Canvas1->size());
             return false;
         }
@@ -233,7 +225,7 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     g.recordTexts(job.pageTexts());
     for (qsizetype j = 0; j < months.size(); ++j)
         DrawCal(g, positions[j + 1][0], positions[j + 1][1], scale, months[j].year, months[j].month);
-    PrintSheet2CL(&g, positions, scale, wholePoints(area));
+    PrintSheet2CL(&g, positions, scale, AppPrintSetup::wholePoints(area));
     if (!job.endPage(painter)) {
         tellCannotWrite(job);
         return false;
