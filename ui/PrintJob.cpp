@@ -1,12 +1,12 @@
 #include "ui/PrintJob.h"
 
-#include "core/PdfText.h"
+#include "print/PdfText.h"
 #include "platform/FileIO.h"
 #include "platform/OwnNames.h"
 #include "sheet/PrintPlan.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/PrintFiles.h"
-#include "ui/PrintedText.h"
+#include "print/PrintedText.h"
 
 #include <QDir>
 #include <QFileInfo>

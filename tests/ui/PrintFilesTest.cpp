@@ -1,6 +1,6 @@
 #include "ui/PrintFiles.h"
 
-#include "core/PdfText.h"
+#include "print/PdfText.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "ui/PrintedText.h"
+#include "print/PrintedText.h"
 
 #include <QFont>
 #include <QGlyphRun>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PdfText.h"
+#include "print/PdfText.h"
 #include "sheet/SheetSurface.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "core/PdfText.h"
+#include "print/PdfText.h"
 
-#include "core/PdfSyntax.h"
+#include "print/PdfSyntax.h"
 
 #include <QByteArrayView>
 #include <QChar>
