@@ -19,12 +19,6 @@ namespace PdfText {
 
 namespace {
 
-// A code unit to write: four hex digits at `at`.
-struct Edit {
-    qsizetype at;
-    char16_t unit;
-};
-
 bool isDelimiter(char c)
 {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/'
@@ -151,131 +145,6 @@ qint64 hexNumber(QByteArrayView digits)
     return value;
 }
 
-// The rewrites planned for one CMap's text, which stands at `base` in the
-// bytes edited.
-struct Plan {
-    const StandIns& standIns;
-    qsizetype base = 0;
-    QList<Edit> edits;
-    // A stand-in that cannot be rewritten in its own bytes.
-    bool outOfPlace = false;
-};
-
-// A destination string is UTF-16BE, four hex digits a code unit. Digits of
-// anything else (white space inside the string, an odd count) leave it alone.
-void planDestination(QByteArrayView text, const Token& token, Plan& plan, QList<Edit>& edits)
-{
-    const QByteArrayView digits = text.sliced(token.at, token.size);
-    if (digits.isEmpty() || digits.size() % 4 != 0)
-        return;
-    QList<Edit> planned;
-    for (qsizetype i = 0; i < digits.size(); i += 4) {
-        const qint64 unit = hexNumber(digits.sliced(i, 4));
-        if (unit < 0)
-            return;
-        // Only a character of the BMP takes the place of one code unit.
-        const char32_t drawn = plan.standIns.value(char32_t(unit), 0);
-        if (drawn != 0 && drawn <= 0xFFFF && !QChar::isSurrogate(drawn))
-            planned.append({plan.base + token.at + i, char16_t(drawn)});
-        else if (drawn != 0)
-            plan.outOfPlace = true;
-    }
-    edits.append(planned);
-}
-
-// The edits of one section of bfchar entries, up to its end; false, and no
-// edits, when it does not read as one.
-bool planChars(Tokens& tokens, QByteArrayView text, Plan& plan)
-{
-    QList<Edit> planned;
-    for (;;) {
-        const Token source = tokens.next();
-        if (tokens.isWord(source, "endbfchar"))
-            break;
-        const Token destination = tokens.next();
-        if (source.kind != Token::Hex)
-            return false;
-        // A destination may also be a glyph name, which names no radical.
-        if (destination.kind == Token::Hex)
-            planDestination(text, destination, plan, planned);
-        else if (destination.kind != Token::Word || !tokens.text(destination).startsWith('/'))
-            return false;
-    }
-    plan.edits.append(planned);
-    return true;
-}
-
-// The same for a section of bfrange entries.
-bool planRanges(Tokens& tokens, QByteArrayView text, Plan& plan)
-{
-    QList<Edit> planned;
-    for (;;) {
-        const Token low = tokens.next();
-        if (tokens.isWord(low, "endbfrange"))
-            break;
-        const Token high = tokens.next();
-        const Token destination = tokens.next();
-        if (low.kind != Token::Hex || high.kind != Token::Hex)
-            return false;
-        if (destination.kind == Token::Open) {
-            // One destination per code: each stands on its own.
-            for (Token each = tokens.next(); each.kind != Token::Close; each = tokens.next()) {
-                if (each.kind != Token::Hex)
-                    return false;
-                planDestination(text, each, plan, planned);
-            }
-        } else if (destination.kind == Token::Hex) {
-            // Codes after the first take the code points after the
-            // destination's: only a range of one code can be rewritten.
-            const qint64 first = hexNumber(tokens.text(low));
-            const qint64 last = hexNumber(tokens.text(high));
-            const qint64 to = hexNumber(tokens.text(destination));
-            if (first >= 0 && first == last) {
-                planDestination(text, destination, plan, planned);
-            } else if (first >= 0 && last > first && to >= 0 && tokens.text(destination).size() == 4) {
-                for (qint64 unit = to; unit <= to + (last - first) && unit <= 0xFFFF; ++unit) {
-                    if (plan.standIns.contains(char32_t(unit)))
-                        plan.outOfPlace = true;
-                }
-            }
-        } else {
-            return false;
-        }
-    }
-    plan.edits.append(planned);
-    return true;
-}
-
-// The edits of a CMap's text; false when a section of it does not read as a
-// CMap's entries, and the sections after it were not read.
-bool planCMap(QByteArrayView text, Plan& plan)
-{
-    Tokens tokens(text);
-    for (Token token = tokens.next(); token.kind != Token::End; token = tokens.next()) {
-        if (tokens.isWord(token, "beginbfchar")) {
-            if (!planChars(tokens, text, plan))
-                return false;
-        } else if (tokens.isWord(token, "beginbfrange")) {
-            if (!planRanges(tokens, text, plan))
-                return false;
-        }
-    }
-    return true;
-}
-
-int32_t apply(QByteArray& bytes, const QList<Edit>& edits)
-{
-    if (edits.isEmpty())
-        return 0;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    char* data = bytes.data();
-    for (const Edit& edit : edits) {
-        for (int i = 0; i < 4; ++i)
-            data[edit.at + i] = kDigits[(edit.unit >> (12 - 4 * i)) & 0xF];
-    }
-    return int32_t(edits.size());
-}
-
 // ---- The PDF around the maps ----
 
 // Where each object the cross-reference table lists as in use begins, by its
@@ -289,14 +158,6 @@ QHash<qint64, qsizetype> objectOffsets(QByteArrayView pdf)
     const qint64 table = numberAt(pdf, at);
     return PdfSyntax::objectsInUse(pdf, qsizetype(table), start).value_or(QHash<qint64, qsizetype>());
 }
-
-// The data of the stream object `number` that begins at `offset`, as
-// [at, at + size); size -1 when it is no stream, or one written through a
-// filter (compressed), or one whose length is not given in its dictionary.
-struct Span {
-    qsizetype at = 0;
-    qsizetype size = -1;
-};
 
 // The dictionary of the object `number` that begins at `offset`, from its
 // "<<" to its matching ">>"; empty when the object is no dictionary.
@@ -331,22 +192,81 @@ QByteArrayView dictionaryOf(QByteArrayView pdf, qint64 number, qsizetype offset)
     return pdf.sliced(dictStart, at - dictStart);
 }
 
-Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
+// Where the value of `key` begins in a dictionary's text; -1 where the
+// dictionary has no such key (a longer name that begins with it is another).
+qsizetype valueAt(QByteArrayView dict, QByteArrayView key)
 {
-    const QByteArrayView dict = dictionaryOf(pdf, number, offset);
+    for (qsizetype at = dict.indexOf(key); at >= 0; at = dict.indexOf(key, at + 1)) {
+        const qsizetype end = at + key.size();
+        if (end == dict.size() || isSpace(dict[end]) || isDelimiter(dict[end]))
+            return skipSpace(dict, end);
+    }
+    return -1;
+}
+
+// The object number of a reference "n 0 R" at `at`; -1 for anything else. A
+// generation other than 0 is not one Qt writes, nor one an update here can
+// give new contents.
+qint64 referenceAt(QByteArrayView bytes, qsizetype at)
+{
+    if (at < 0)
+        return -1;
+    const qint64 number = numberAt(bytes, at);
+    const qint64 generation = numberAt(bytes, at);
+    return number >= 0 && generation == 0 && keywordAt(bytes, skipSpace(bytes, at), "R") ? number : -1;
+}
+
+// The value of `key` when it is a dictionary, written in place or referred
+// to; empty for anything else.
+QByteArrayView dictionaryValue(QByteArrayView pdf, const QHash<qint64, qsizetype>& offsets, QByteArrayView dict,
+                               QByteArrayView key)
+{
+    const qsizetype at = valueAt(dict, key);
+    if (at < 0)
+        return {};
+    if (dict.sliced(at).startsWith("<<")) {
+        const qsizetype end = dict.indexOf(">>", at);
+        return end < 0 || dict.sliced(at + 2, end - at - 2).contains("<<") ? QByteArrayView()
+                                                                            : dict.sliced(at, end + 2 - at);
+    }
+    const qint64 number = referenceAt(dict, at);
+    return number < 0 ? QByteArrayView() : dictionaryOf(pdf, number, offsets.value(number, -1));
+}
+
+// The data of the stream object `number`, uncompressed; null when it is no
+// stream, one whose length cannot be told, or one written through a filter
+// other than Flate (Qt compresses a page's contents, and nothing else it
+// rewrites here).
+QByteArray streamData(QByteArrayView pdf, const QHash<qint64, qsizetype>& offsets, qint64 number)
+{
+    const QByteArrayView dict = dictionaryOf(pdf, number, offsets.value(number, -1));
     if (dict.isEmpty())
         return {};
     qsizetype at = (dict.data() - pdf.data()) + dict.size();
-    if (dict.contains("/Filter"))
-        return {};
-    const qsizetype key = dict.indexOf("/Length");
-    if (key < 0)
-        return {};
-    qsizetype lengthAt = key + 7;
-    const qint64 length = numberAt(dict, lengthAt);
-    qsizetype after = skipSpace(dict, lengthAt);
-    // "/Length n g R" names another object, which is not followed here.
-    if (length < 0 || (numberAt(dict, after) >= 0 && keywordAt(dict, skipSpace(dict, after), "R")))
+    bool flate = false;
+    if (const qsizetype filter = valueAt(dict, "/Filter"); filter >= 0) {
+        if (!keywordAt(dict, filter, "/FlateDecode") || valueAt(dict, "/DecodeParms") >= 0)
+            return {};
+        flate = true;
+    }
+    const qsizetype lengthAt = valueAt(dict, "/Length");
+    qint64 length = -1;
+    if (const qint64 lengthObject = referenceAt(dict, lengthAt); lengthObject >= 0) {
+        // Qt gives a page's contents their length in an object of its own,
+        // written after the stream: "/Length 7 0 R".
+        qsizetype objectAt = offsets.value(lengthObject, -1);
+        if (objectAt > 0 && numberAt(pdf, objectAt) == lengthObject && numberAt(pdf, objectAt) == 0
+            && keywordAt(pdf, skipSpace(pdf, objectAt), "obj")) {
+            objectAt = skipSpace(pdf, objectAt) + 3;
+            length = numberAt(pdf, objectAt);
+            if (!keywordAt(pdf, skipSpace(pdf, objectAt), "endobj"))
+                length = -1;
+        }
+    } else if (lengthAt >= 0) {
+        qsizetype after = lengthAt;
+        length = numberAt(dict, after);
+    }
+    if (length < 0)
         return {};
 
     at = skipSpace(pdf, at);
@@ -361,7 +281,18 @@ Span uncompressedStream(QByteArrayView pdf, qint64 number, qsizetype offset)
         return {};
     if (length > pdf.size() - at || !keywordAt(pdf, skipSpace(pdf, at + qsizetype(length)), "endstream"))
         return {};
-    return {at, qsizetype(length)};
+    const QByteArrayView data = pdf.sliced(at, qsizetype(length));
+    if (!flate)
+        return data.isEmpty() ? QByteArray("") : data.toByteArray();
+    // qUncompress takes the zlib stream after the size it is to grow to,
+    // four bytes big-endian; too small a size only costs it a new buffer.
+    const quint32 guess = quint32(std::min<qint64>(qint64(data.size()) * 8, 0x7FFFFFFF));
+    QByteArray sized(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        sized[i] = char((guess >> (24 - 8 * i)) & 0xFF);
+    sized += data;
+    const QByteArray plain = qUncompress(sized);
+    return plain.isEmpty() ? QByteArray() : plain;
 }
 
 // The name of a font: /BaseFont's, without the tag ("ABCDEF+") that marks a
@@ -477,18 +408,26 @@ QList<QPair<qint64, QString>> entryOf(QByteArrayView text, Section section)
 }
 
 // The entries of a CMap read line by line, as Qt writes them, one entry a
-// line: whatever line holds no entry is passed over. Qt 6.4, in a map of
-// more than a hundred ranges, writes stale bytes (whatever the memory held)
-// where the ranges after the first hundred begin, and a reader that stops
-// there finds no character for any glyph after them; the ranges themselves
-// follow the stale bytes whole, the first of them on the stale bytes' last
-// line. So a line is read from its first '<' at which an entry runs to its
-// end, and a range line wherever it stands, since stale bytes may hold any
-// section's end. Nothing when two entries give one code different
-// characters, or none reads.
-std::optional<Entries> entriesByLine(QByteArrayView cmap)
-{
+// line: whatever line holds no entry is passed over.
+struct MapEntries {
     Entries entries;
+    // Every line within a section is an entry and nothing else: a reader
+    // that stops at the first thing out of place finds every entry.
+    bool clean = true;
+};
+
+// Qt 6.4, in a map of more than a hundred ranges, writes stale bytes
+// (whatever the memory held) where the ranges after the first hundred begin,
+// and a reader that stops there finds no character for any glyph after them
+// (print the ideographs of one block in order, and look at the page's map
+// with `qpdf --qdf`). The ranges themselves follow the stale bytes whole, the
+// first of them on the stale bytes' last line. So a line is read from its
+// first '<' at which an entry runs to its end, and a range line wherever it
+// stands, since stale bytes may hold any section's end. Nothing when two
+// entries give one code different characters, or none reads.
+std::optional<MapEntries> entriesByLine(QByteArrayView cmap)
+{
+    MapEntries map;
     Section section = Section::Outside;
     qsizetype start = 0;
     while (start < cmap.size()) {
@@ -498,29 +437,41 @@ std::optional<Entries> entriesByLine(QByteArrayView cmap)
         const QByteArrayView line = cmap.sliced(start, end - start);
         start = end + 1;
         const QByteArrayView word = line.trimmed();
-        if (word.endsWith("beginbfchar"))
+        if (word.endsWith("beginbfchar")) {
             section = Section::Chars;
-        else if (word.endsWith("beginbfrange"))
+            continue;
+        }
+        if (word.endsWith("beginbfrange")) {
             section = Section::Ranges;
-        else if (word == "endbfchar" || word == "endbfrange")
+            continue;
+        }
+        if (word == "endbfchar" || word == "endbfrange") {
             section = Section::Outside;
+            continue;
+        }
         // An entry runs to the line's end, and no entry is longer than a
         // range of 256 codes, each with a destination of two code units.
         constexpr qsizetype kLongestEntry = 16 + 256 * 11;
         QList<QPair<qint64, QString>> found;
+        qsizetype foundAt = -1;
         for (qsizetype at = line.indexOf('<', std::max<qsizetype>(0, line.size() - kLongestEntry));
-             at >= 0 && found.isEmpty(); at = line.indexOf('<', at + 1))
+             at >= 0 && found.isEmpty(); at = line.indexOf('<', at + 1)) {
             found = entryOf(line.sliced(at), section);
+            foundAt = at;
+        }
+        if (section != Section::Outside && !word.isEmpty()
+            && (found.isEmpty() || line.first(foundAt).trimmed().size() > 0))
+            map.clean = false;
         for (const auto& [code, text] : found) {
-            const auto known = entries.constFind(quint32(code));
-            if (known != entries.cend() && *known != text)
+            const auto known = map.entries.constFind(quint32(code));
+            if (known != map.entries.cend() && *known != text)
                 return std::nullopt;
-            entries.insert(quint32(code), text);
+            map.entries.insert(quint32(code), text);
         }
     }
-    if (entries.isEmpty())
+    if (map.entries.isEmpty())
         return std::nullopt;
-    return entries;
+    return map;
 }
 
 // Qt maps the glyph of no character, and a code it does not use, to U+0000.
@@ -592,7 +543,13 @@ bool fillUnreached(Entries& entries, const QList<QString>& unreached)
 // the objects new contents: the objects, a table of their own places, and a
 // trailer that names the table before. The bytes before stay as they were.
 // False, and `pdf` untouched, for a PDF whose end does not read so.
-bool appendUpdate(QByteArray& pdf, const QMap<qint64, QByteArray>& streams)
+// Each object: its dictionary's entries other than its length, and its data.
+struct NewStream {
+    QByteArray entries;
+    QByteArray data;
+};
+
+bool appendUpdate(QByteArray& pdf, const QMap<qint64, NewStream>& streams)
 {
     const QByteArrayView bytes(pdf);
     const qsizetype start = bytes.lastIndexOf("startxref");
@@ -620,8 +577,8 @@ bool appendUpdate(QByteArray& pdf, const QMap<qint64, QByteArray>& streams)
     for (const auto& [number, stream] : streams.asKeyValueRange()) {
         rows += QByteArray::number(number) + " 1\n"
                 + QByteArray::number(pdf.size() + update.size()).rightJustified(10, '0') + " 00000 n \n";
-        update += QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(stream.size())
-                  + " >>\nstream\n" + stream + "\nendstream\nendobj\n";
+        update += QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(stream.data.size())
+                  + stream.entries + " >>\nstream\n" + stream.data + "\nendstream\nendobj\n";
     }
     const qsizetype newTable = pdf.size() + update.size();
     update += "xref\n" + rows + "trailer\n" + dict.trimmed().toByteArray() + " /Prev " + QByteArray::number(table)
@@ -630,73 +587,314 @@ bool appendUpdate(QByteArray& pdf, const QMap<qint64, QByteArray>& streams)
     return true;
 }
 
-} // namespace
+// ---- The texts of a page marked with what they are ----
 
-int32_t drawnTextInCMap(QByteArray& cmap, const StandIns& standIns)
+// A text object of a page's contents (BT ... ET) as Qt writes one: a font
+// chosen by its resource name, and glyphs shown one code at a time.
+struct TextObject {
+    qsizetype begin = 0; // the BT's place among the operators
+    qsizetype end = 0;   // the ET's
+    QByteArray font;     // the /BaseFont of the font it is shown in
+    QList<quint32> codes;
+};
+
+// The operators that nest (q, Q, BT, ET), in order, each with its place
+// in the contents and the depth of saved graphics states it leaves.
+struct Nesting {
+    qsizetype at = 0;
+    qsizetype end = 0;
+    int depth = 0;
+    bool text = false; // BT or ET
+};
+
+struct PageContents {
+    QList<Nesting> ops;
+    QList<TextObject> texts;
+};
+
+bool isOperand(QByteArrayView word)
 {
-    Plan plan{standIns, 0, {}, false};
-    if (!standIns.isEmpty())
-        planCMap(cmap, plan);
-    return apply(cmap, plan.edits);
+    const char c = word.isEmpty() ? ' ' : word[0];
+    return c == '/' || c == '(' || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || word == "<<"
+           || word == ">>" || word == "true" || word == "false" || word == "null";
 }
 
-int32_t drawnText(QByteArray& pdf, const QList<FontStandIns>& fonts)
+// The text objects and nesting of a page's contents; nothing where they
+// show text other than as Qt does, or do not read.
+std::optional<PageContents> readContents(QByteArrayView contents, const QHash<QByteArray, QByteArray>& fonts)
+{
+    PageContents page;
+    Tokens tokens(contents);
+    QList<Token> operands;
+    int depth = 0;
+    std::optional<TextObject> open;
+    for (Token token = tokens.next(); token.kind != Token::End; token = tokens.next()) {
+        if (token.kind != Token::Word || isOperand(tokens.text(token))) {
+            operands.append(token);
+            continue;
+        }
+        const QByteArrayView op = tokens.text(token);
+        const qsizetype end = token.at + token.size;
+        if (op == "q" || op == "Q") {
+            depth += op == "q" ? 1 : -1;
+            if (depth < 0 || open)
+                return std::nullopt;
+            page.ops.append({token.at, end, depth, false});
+        } else if (op == "BT") {
+            if (open)
+                return std::nullopt;
+            open = TextObject{page.ops.size(), 0, {}, {}};
+            page.ops.append({token.at, end, depth, true});
+        } else if (op == "ET") {
+            if (!open || open->font.isEmpty())
+                return std::nullopt;
+            open->end = page.ops.size();
+            page.ops.append({token.at, end, depth, true});
+            page.texts.append(*open);
+            open.reset();
+        } else if (op == "Tf") {
+            if (!open || operands.size() != 2)
+                return std::nullopt;
+            open->font = fonts.value(tokens.text(operands[0]).toByteArray());
+            if (open->font.isEmpty())
+                return std::nullopt;
+        } else if (op == "Tj") {
+            // Qt shows each glyph on its own, by its two-byte code.
+            if (!open || operands.size() != 1 || operands[0].kind != Token::Hex || operands[0].size % 4 != 0)
+                return std::nullopt;
+            const QByteArrayView digits = tokens.text(operands[0]);
+            for (qsizetype i = 0; i < digits.size(); i += 4) {
+                const qint64 code = hexNumber(digits.sliced(i, 4));
+                if (code < 0)
+                    return std::nullopt;
+                open->codes.append(quint32(code));
+            }
+        } else if (op == "TJ" || op == "'" || op == "\"" || op == "BI" || op == "BDC" || op == "BMC") {
+            // Text shown otherwise, an inline image whose data no token
+            // reads, or marks of another writer.
+            return std::nullopt;
+        }
+        operands.clear();
+    }
+    if (open || depth != 0 || !operands.isEmpty())
+        return std::nullopt;
+    return page;
+}
+
+// A PDF text string of `text`, as a hex string of UTF-16BE after its mark.
+QByteArray textString(const QString& text) { return "<FEFF" + hexOf(text) + '>'; }
+
+// Marks each text of `drawn`, from `next` on, that the page's text objects
+// show, in order, glyph for glyph; `cids` numbers each font's glyphs as Qt
+// does, in the order the page first draws them. False where the page shows
+// other glyphs, or a text's objects cannot be marked on their own.
+bool markTexts(const PageContents& page, const QList<DrawnGlyphs>& drawn, qsizetype& next,
+               QHash<QByteArray, QHash<quint32, quint32>>& cids, QList<QPair<qsizetype, QByteArray>>& inserts)
+{
+    qsizetype object = 0;
+    qsizetype lastEnd = 0;
+    while (object < page.texts.size()) {
+        if (next >= drawn.size())
+            return false;
+        const DrawnGlyphs& text = drawn[next++];
+        if (text.glyphs.isEmpty())
+            continue;
+        const qsizetype first = object;
+        qsizetype shown = 0;
+        while (shown < text.glyphs.size() && object < page.texts.size()) {
+            const TextObject& each = page.texts[object++];
+            for (const quint32 code : each.codes) {
+                if (shown >= text.glyphs.size() || text.glyphs[shown].baseFont != each.font)
+                    return false;
+                QHash<quint32, quint32>& numbers = cids[each.font];
+                if (numbers.isEmpty())
+                    numbers.insert(0, 0); // .notdef
+                const quint32 glyph = text.glyphs[shown++].index;
+                const auto known = numbers.constFind(glyph);
+                if (known == numbers.cend())
+                    numbers.insert(glyph, quint32(numbers.size()));
+                if (numbers.value(glyph) != code)
+                    return false;
+            }
+        }
+        if (shown != text.glyphs.size())
+            return false;
+        // The mark spans the text's objects and whatever states they save
+        // between them, at the lowest depth it reaches: a mark and a saved
+        // state never overlap.
+        const qsizetype from = page.texts[first].begin;
+        const qsizetype to = page.texts[object - 1].end;
+        int depth = page.ops[from].depth;
+        for (qsizetype i = from; i <= to; ++i)
+            depth = std::min(depth, page.ops[i].depth);
+        qsizetype start = from;
+        while (start > 0 && page.ops[start - 1].depth != depth)
+            --start;
+        // `start` is the first operator after the last one that left that
+        // depth: the q that rises from it, or the BT itself.
+        for (qsizetype i = start; i < from; ++i) {
+            if (page.ops[i].text)
+                return false;
+        }
+        qsizetype stop = to;
+        while (stop < page.ops.size() && page.ops[stop].depth != depth)
+            ++stop;
+        if (stop >= page.ops.size() || (stop > to && page.ops[stop].text))
+            return false;
+        for (qsizetype i = to + 1; i < stop; ++i) {
+            if (page.ops[i].text)
+                return false;
+        }
+        const qsizetype at = page.ops[start].at;
+        if (at < lastEnd)
+            return false;
+        lastEnd = page.ops[stop].end;
+        inserts.append({at, "/Span << /ActualText " + textString(text.text) + " >> BDC\n"});
+        inserts.append({lastEnd, QByteArray("\nEMC")});
+    }
+    return true;
+}
+
+// The pages of the page tree, in order; empty where there is not one flat
+// tree of pages, as Qt writes it.
+QList<qint64> pagesInOrder(QByteArrayView pdf, const QHash<qint64, qsizetype>& offsets)
+{
+    QByteArrayView kids;
+    for (const auto& [number, offset] : offsets.asKeyValueRange()) {
+        const QByteArrayView dict = dictionaryOf(pdf, number, offset);
+        const qsizetype type = valueAt(dict, "/Type");
+        if (type < 0 || !keywordAt(dict, type, "/Pages"))
+            continue;
+        const qsizetype open = valueAt(dict, "/Kids");
+        const qsizetype close = open < 0 ? -1 : dict.indexOf(']', open);
+        if (!kids.isEmpty() || open < 0 || close < 0 || dict[open] != '[')
+            return {};
+        kids = dict.sliced(open + 1, close - open - 1);
+    }
+    QList<qint64> pages;
+    qsizetype at = 0;
+    while (skipSpace(kids, at) < kids.size()) {
+        const qint64 page = referenceAt(kids, at);
+        const QByteArrayView dict = dictionaryOf(pdf, page, offsets.value(page, -1));
+        const qsizetype type = valueAt(dict, "/Type");
+        if (page < 0 || type < 0 || !keywordAt(dict, type, "/Page"))
+            return {};
+        pages.append(page);
+        numberAt(kids, at);
+        numberAt(kids, at);
+        at = skipSpace(kids, at) + 1;
+    }
+    return pages;
+}
+
+// Each page's contents written anew, every text drawn on it marked with its
+// actual text; nothing where the pages do not show the texts, in order,
+// glyph for glyph.
+QMap<qint64, NewStream> markedPages(QByteArrayView pdf, const QHash<qint64, qsizetype>& offsets,
+                                    const QList<DrawnGlyphs>& drawn)
+{
+    QMap<qint64, NewStream> written;
+    QHash<QByteArray, QHash<quint32, quint32>> cids;
+    qsizetype next = 0;
+    for (const qint64 page : pagesInOrder(pdf, offsets)) {
+        const QByteArrayView dict = dictionaryOf(pdf, page, offsets.value(page));
+        const qint64 contents = referenceAt(dict, valueAt(dict, "/Contents"));
+        const QByteArrayView fontDict
+            = dictionaryValue(pdf, offsets, dictionaryValue(pdf, offsets, dict, "/Resources"), "/Font");
+        // The page's fonts by their resource names: "<< /F7 11 0 R >>".
+        QHash<QByteArray, QByteArray> fonts;
+        const QByteArrayView inner = fontDict.size() >= 4 ? fontDict.sliced(2, fontDict.size() - 4) : QByteArrayView();
+        Tokens tokens(inner);
+        for (Token name = tokens.next(); name.kind != Token::End; name = tokens.next()) {
+            const qint64 font = tokens.text(name).startsWith('/') ? referenceAt(inner, name.at + name.size) : -1;
+            if (font >= 0)
+                fonts.insert(tokens.text(name).toByteArray(), fontName(dictionaryOf(pdf, font, offsets.value(font, -1))));
+        }
+        const QByteArray data = contents < 0 ? QByteArray() : streamData(pdf, offsets, contents);
+        const std::optional<PageContents> read = data.isNull() ? std::nullopt : readContents(data, fonts);
+        QList<QPair<qsizetype, QByteArray>> inserts;
+        if (!read || !markTexts(*read, drawn, next, cids, inserts))
+            return {};
+        if (inserts.isEmpty())
+            continue;
+        QByteArray marked;
+        qsizetype from = 0;
+        for (const auto& [at, text] : std::as_const(inserts)) {
+            marked += QByteArrayView(data).sliced(from, at - from);
+            marked += text;
+            from = at;
+        }
+        marked += QByteArrayView(data).sliced(from);
+        written.insert(contents, {" /Filter /FlateDecode", qCompress(marked).sliced(4)});
+    }
+    // Every text drawn was found.
+    while (next < drawn.size() && drawn[next].glyphs.isEmpty())
+        ++next;
+    return next == drawn.size() ? written : QMap<qint64, NewStream>();
+}
+
+} // namespace
+
+Rewritten rewriteTextLayer(QByteArray& pdf, const TextLayer& layer)
 {
     const QByteArrayView bytes(pdf);
     const QHash<qint64, qsizetype> offsets = objectOffsets(bytes);
+    if (offsets.isEmpty())
+        return {};
     static const StandIns kNone;
-    QList<Edit> edits;
-    QMap<qint64, QByteArray> rewritten;
-    int32_t anew = 0;
+    static const QList<QString> kNoneUnreached;
+    QMap<qint64, NewStream> written;
+    Rewritten done;
     for (const auto& [map, font] : mapsByFont(bytes, offsets).asKeyValueRange()) {
         const StandIns* standIns = &kNone;
-        const QList<QString>* unreached = nullptr;
-        for (const FontStandIns& each : fonts) {
+        const QList<QString>* unreached = &kNoneUnreached;
+        for (const FontStandIns& each : layer.fonts) {
             if (each.baseFont == font) {
                 standIns = &each.drawnFor;
                 unreached = &each.unreached;
             }
         }
-        const bool fill = unreached && !unreached->isEmpty();
-        const qsizetype offset = offsets.value(map, -1);
-        const Span stream = uncompressedStream(bytes, map, offset);
-        if (stream.size < 0)
-            continue;
-        const QByteArrayView cmap = bytes.sliced(stream.at, stream.size);
-        if (!cmap.contains("begincmap"))
-            continue;
-        Plan plan{*standIns, stream.at, {}, false};
-        const bool whole = planCMap(cmap, plan);
-        // A map that reads whole, and whose stand-ins all fit in their own
-        // bytes, is rewritten where it is.
-        std::optional<Entries> entries;
-        if (!whole || plan.outOfPlace || fill)
-            entries = entriesByLine(cmap);
-        qsizetype generationAt = offset;
+        qsizetype generationAt = offsets.value(map, -1);
         numberAt(bytes, generationAt);
-        if (!entries || numberAt(bytes, generationAt) != 0) {
-            edits.append(plan.edits);
+        const QByteArray cmap = streamData(bytes, offsets, map);
+        if (numberAt(bytes, generationAt) != 0 || !cmap.contains("begincmap"))
             continue;
-        }
-        for (QString& text : *entries) {
-            const char32_t drawn = text.size() == 1 ? standIns->value(text[0].unicode(), 0) : 0;
-            if (drawn != 0)
-                text = QString::fromUcs4(&drawn, 1);
-        }
-        if (fill && !fillUnreached(*entries, *unreached) && whole && !plan.outOfPlace) {
-            // Nothing else asked for the map to be written anew.
-            edits.append(plan.edits);
+        std::optional<MapEntries> read = entriesByLine(cmap);
+        if (!read)
             continue;
+        bool changed = !read->clean;
+        for (QString& text : read->entries) {
+            QString drawn;
+            for (const char32_t c : text.toUcs4()) {
+                const char32_t each = standIns->value(c, c);
+                drawn += QString::fromUcs4(&each, 1);
+            }
+            if (drawn != text) {
+                text = drawn;
+                changed = true;
+            }
         }
-        for (const QString& text : std::as_const(*entries)) {
+        if (!unreached->isEmpty() && fillUnreached(read->entries, *unreached))
+            changed = true;
+        if (!changed)
+            continue;
+        for (const QString& text : std::as_const(read->entries)) {
             if (hasCharacter(text))
-                ++anew;
+                ++done.mapEntries;
         }
-        rewritten.insert(map, cmapOf(*entries));
+        written.insert(map, {{}, cmapOf(read->entries)});
     }
-    if (!rewritten.isEmpty() && !appendUpdate(pdf, rewritten))
-        anew = 0;
-    return apply(pdf, edits) + anew;
+    const QMap<qint64, NewStream> pages = markedPages(bytes, offsets, layer.texts);
+    for (const auto& [number, stream] : pages.asKeyValueRange()) {
+        if (written.contains(number))
+            return {};
+        written.insert(number, stream);
+    }
+    if (written.isEmpty() || !appendUpdate(pdf, written))
+        return {};
+    for (const DrawnGlyphs& text : layer.texts)
+        done.markedTexts += !pages.isEmpty() && !text.glyphs.isEmpty() ? 1 : 0;
+    return done;
 }
 
 } // namespace PdfText

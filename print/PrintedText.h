@@ -15,11 +15,14 @@ namespace PrintedText {
 // the font in Qt's PDF output. Empty when the font has none.
 QByteArray postscriptName(const QRawFont& font);
 
-// For each font the texts were drawn in: every code point of the BMP (all
-// that Qt's ToUnicode maps name) that reaches the glyph of a drawn character
-// and was not drawn itself, with that character. Where drawn characters
-// share one glyph, the lowest stands for them all. A character the font
+// What the page's text layer is to say of the texts drawn, in the order
+// drawn: each text with the glyphs it was drawn with, and for each font the
+// texts were drawn in, every code point of the BMP (all that Qt's ToUnicode
+// maps name) that reaches the glyph of a drawn character, with the character
+// the map is to name for that glyph. Where drawn characters share one glyph,
+// the map names the everyday one: a unified ideograph before a radical or a
+// compatibility ideograph, and otherwise the lowest. A character the font
 // lacks counts as drawn in the font Qt falls back on for it.
-QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn);
+PdfText::TextLayer textLayer(const QList<DrawnText>& drawn);
 
 } // namespace PrintedText

@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QHash>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -18,68 +20,6 @@ const PdfText::StandIns kStandIns = {
     {0x2F47, U'日'}, {0x2F49, U'月'}, {0x2F55, U'火'}, {0x2E9F, U'母'},  {0x2F00, U'一'},
     {0x2027, U'・'}, {0x2215, U'／'}, {0x301C, U'～'}, {0x2F4A, U'\U00020BB7'},
 };
-
-// ---- The maps ----
-
-TEST(PdfText, AMapNamesTheCharacterDrawnWhereItNamedAStandInAndNothingElseChanges)
-{
-    const struct {
-        const char* what;
-        const char* before;
-        const char* after;
-        int32_t rewritten;
-    } cases[] = {
-        {"a char entry", "1 beginbfchar\n<0003> <2F47>\nendbfchar\n", "1 beginbfchar\n<0003> <65E5>\nendbfchar\n", 1},
-        {"a range of one code", "1 beginbfrange\n<0005> <0005> <2F49>\nendbfrange\n",
-         "1 beginbfrange\n<0005> <0005> <6708>\nendbfrange\n", 1},
-        {"a range's list, each on its own; what stands for nothing drawn stays",
-         "1 beginbfrange\n<0001> <0004> [<2F47> <0041> <2E9F> <2E85> ]\nendbfrange\n",
-         "1 beginbfrange\n<0001> <0004> [<65E5> <0041> <6BCD> <2E85> ]\nendbfrange\n", 2},
-        {"a range of several codes from one destination cannot become ideographs in its bytes",
-         "1 beginbfrange\n<0010> <0012> <2F00>\nendbfrange\n", "1 beginbfrange\n<0010> <0012> <2F00>\nendbfrange\n",
-         0},
-        {"lower-case digits", "1 beginbfchar\n<0003> <2f47>\nendbfchar\n", "1 beginbfchar\n<0003> <65E5>\nendbfchar\n",
-         1},
-        {"a destination of two code units", "1 beginbfchar\n<0003> <00412F47>\nendbfchar\n",
-         "1 beginbfchar\n<0003> <004165E5>\nendbfchar\n", 1},
-        {"a code that happens to read as a radical is no text", "1 beginbfchar\n<2F47> <0041>\nendbfchar\n",
-         "1 beginbfchar\n<2F47> <0041>\nendbfchar\n", 0},
-        {"a glyph name as the destination", "2 beginbfchar\n<0003> /space\n<0004> <2F47>\nendbfchar\n",
-         "2 beginbfchar\n<0003> /space\n<0004> <65E5>\nendbfchar\n", 1},
-        {"punctuation, and radicals no drawn character stands behind",
-         "1 beginbfrange\n<0001> <0006> [<2027> <2F48> <2215> <2E80> <301C> <2F00>]\nendbfrange\n",
-         "1 beginbfrange\n<0001> <0006> [<30FB> <2F48> <FF0F> <2E80> <FF5E> <4E00>]\nendbfrange\n", 4},
-        {"a character beyond the BMP does not fit in the place of one code unit",
-         "1 beginbfchar\n<0003> <2F4A>\nendbfchar\n", "1 beginbfchar\n<0003> <2F4A>\nendbfchar\n", 0},
-        {"hex outside the entries", "1 begincodespacerange\n<2F47> <2F49>\nendcodespacerange\n% <2F47>\n",
-         "1 begincodespacerange\n<2F47> <2F49>\nendcodespacerange\n% <2F47>\n", 0},
-        {"white space inside a destination", "1 beginbfchar\n<0003> <2F 47>\nendbfchar\n",
-         "1 beginbfchar\n<0003> <2F 47>\nendbfchar\n", 0},
-        {"a section that is no list of entries leaves the rest alone",
-         "1 beginbfchar\n<0003> <2F47>\n<0004> [<2F49>]\nendbfchar\n1 beginbfchar\n<0005> <2F49>\nendbfchar\n",
-         "1 beginbfchar\n<0003> <2F47>\n<0004> [<2F49>]\nendbfchar\n1 beginbfchar\n<0005> <2F49>\nendbfchar\n", 0},
-        {"a section without its end", "1 beginbfrange\n<0001> <0001> <2F47>\n",
-         "1 beginbfrange\n<0001> <0001> <2F47>\n", 0},
-        {"both kinds in one map",
-         "1 beginbfchar\n<0001> <2F47>\nendbfchar\n1 beginbfrange\n<0002> <0003> [<2F49> <2F55>]\nendbfrange\n",
-         "1 beginbfchar\n<0001> <65E5>\nendbfchar\n1 beginbfrange\n<0002> <0003> [<6708> <706B>]\nendbfrange\n", 3},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QByteArray cmap(c.before);
-        EXPECT_EQ(PdfText::drawnTextInCMap(cmap, kStandIns), c.rewritten);
-        EXPECT_EQ(cmap.toStdString(), c.after);
-    }
-}
-
-TEST(PdfText, AMapWithoutStandInsIsNotEvenCopied)
-{
-    QByteArray cmap("1 beginbfchar\n<0003> <65E5>\n<0004> <2F47>\nendbfchar\n");
-    const QByteArray shared = cmap;
-    EXPECT_EQ(PdfText::drawnTextInCMap(cmap, {{0x2F48, U'爪'}}), 0);
-    EXPECT_EQ(PdfText::drawnTextInCMap(cmap, {}), 0);
-    EXPECT_TRUE(cmap.isSharedWith(shared));
-}
 
 // ---- The maps inside a PDF ----
 
@@ -149,15 +89,141 @@ QByteArray fontPdf(const QByteArray& entries)
 
 const QList<PdfText::FontStandIns> kFonts = {{"NotoSansCJKjp-Regular", kStandIns, {}}};
 
-TEST(PdfText, APdfsToUnicodeMapsAreRewrittenInPlaceAndNothingElse)
+PdfText::Rewritten rewrite(QByteArray& pdf, const QList<PdfText::FontStandIns>& fonts)
 {
-    QByteArray pdf = fontPdf("<0001> <0003> [<2F47> <2F49> <0041> ]\n");
-    const QByteArray expected = fontPdf("<0001> <0003> [<65E5> <6708> <0041> ]\n");
-    ASSERT_EQ(pdf.size(), expected.size());
-    EXPECT_EQ(PdfText::drawnText(pdf, kFonts), 2);
-    // Every byte where it was, the table's offsets with them; the content
-    // stream and the compressed one are as they were.
-    EXPECT_EQ(pdf.toStdString(), expected.toStdString());
+    return PdfText::rewriteTextLayer(pdf, {fonts, {}});
+}
+
+// The objects that the last cross-reference table of `pdf` places, each at
+// the offset where it begins, as the table says; empty when the table does
+// not read whole (a row that places an object where another begins among
+// them).
+QHash<qint64, qsizetype> lastTable(const QByteArray& pdf)
+{
+    const qsizetype start = pdf.lastIndexOf("startxref");
+    qsizetype at = start + 9;
+    const qint64 table = PdfSyntax::numberAt(pdf, at);
+    return PdfSyntax::objectsInUse(pdf, qsizetype(table), start).value_or(QHash<qint64, qsizetype>());
+}
+
+// The data of the stream that the last table places as object `number`,
+// uncompressed when it says Flate; empty when the table does not place it.
+QByteArray lastStream(const QByteArray& pdf, qint64 number)
+{
+    const QHash<qint64, qsizetype> objects = lastTable(pdf);
+    if (!objects.contains(number))
+        return {};
+    const qsizetype object = objects.value(number);
+    const qsizetype begin = pdf.indexOf("stream\n", object) + 7;
+    const QByteArray data = pdf.sliced(begin, pdf.indexOf("\nendstream", begin) - begin);
+    if (!pdf.sliced(object, begin - object).contains("/FlateDecode"))
+        return data;
+    return qUncompress(QByteArray("\x7F\xFF\xFF\xFF", 4) + data);
+}
+
+// The entries of a map, each "<code> <text>", in the order written.
+QList<std::string> entriesOf(const QByteArray& cmap)
+{
+    QList<std::string> entries;
+    for (const QByteArray& line : cmap.split('\n')) {
+        if (line.startsWith('<') && line.count('<') == 2 && !line.startsWith("<0000> <FFFF>"))
+            entries.append(line.toStdString());
+    }
+    return entries;
+}
+
+// Every byte before the update stays where it was; the update's trailer
+// names the table before and keeps the document's root.
+void expectUpdateOf(const QByteArray& before, const QByteArray& after)
+{
+    ASSERT_TRUE(after.startsWith(before));
+    const QByteArray update = after.sliced(before.size());
+    qsizetype at = before.lastIndexOf("startxref") + 9;
+    EXPECT_TRUE(update.contains("/Prev " + QByteArray::number(PdfSyntax::numberAt(before, at))));
+    EXPECT_TRUE(update.contains("/Root 1 0 R"));
+    EXPECT_TRUE(after.endsWith("%%EOF\n"));
+}
+
+// ---- The maps ----
+
+TEST(PdfText, AMapIsWrittenAnewNamingTheCharacterDrawnForEachStandIn)
+{
+    const auto chars = [](const QByteArray& entries) {
+        return "endbfrange\n1 beginbfchar\n" + entries + "endbfchar\n1 beginbfrange\n";
+    };
+    const struct {
+        const char* what;
+        QByteArray entries;
+        QList<std::string> after;
+    } cases[] = {
+        {"a range's list, each on its own; what stands for nothing drawn stays",
+         "<0001> <0004> [<2F47> <0041> <2E9F> <2E85> ]\n",
+         {"<0001> <65E5>", "<0002> <0041>", "<0003> <6BCD>", "<0004> <2E85>"}},
+        {"a list whose last code is a stand-in", "<0004> <0006> [<0041> <0042> <2F49> ]\n",
+         {"<0004> <0041>", "<0005> <0042>", "<0006> <6708>"}},
+        {"a range from one destination, a stand-in at its first and last codes", "<0001> <0003> <2F47>\n",
+         {"<0001> <65E5>", "<0002> <2F48>", "<0003> <6708>"}},
+        {"a range from one destination, a stand-in at its last code only", "<0001> <0003> <2F45>\n",
+         {"<0001> <2F45>", "<0002> <2F46>", "<0003> <65E5>"}},
+        {"char entries: lower-case digits, two code units, and a code that reads as a radical",
+         chars("<0003> <2f47>\n<0004> <00412F47>\n<2F47> <0041>\n"),
+         {"<0003> <65E5>", "<0004> <004165E5>", "<2F47> <0041>"}},
+        {"punctuation, and radicals no drawn character stands behind",
+         "<0001> <0006> [<2027> <2F48> <2215> <2E80> <301C> <2F00>]\n",
+         {"<0001> <30FB>", "<0002> <2F48>", "<0003> <FF0F>", "<0004> <2E80>", "<0005> <FF5E>", "<0006> <4E00>"}},
+        {"a character beyond the BMP", "<0001> <0002> [<2F47> <2F4A> ]\n", {"<0001> <65E5>", "<0002> <D842DFB7>"}},
+        // Qt 6.4 writes, after its hundredth range, stale bytes and then the
+        // ranges that follow: a reader that stops at the stale bytes loses
+        // every glyph after them.
+        {"ranges after stale bytes, and ranges repeated",
+         "<0001> <0001> <2F47>\nendbfrange\n101 beginbfrange\n\x01\xC1\xCE\xA5U  \xC1\xCE\xA5U  000>\n"
+         "<0001> <0001> <2F47>\n<0002> <0003> [<3042> <2027> ]\n",
+         {"<0001> <65E5>", "<0002> <3042>", "<0003> <30FB>"}},
+        // The stale bytes are whatever the memory held, and the first range
+        // after them stands on their last line.
+        {"a range on the last line of stale bytes",
+         QByteArray("<0001> <0001> <2F47>\nendbfrange\n101 beginbfrange\n\x00\r\xd7(<12 %\x16" "endbfrange\n<00\x07\x00<<", 77)
+             + "<0002> <0003> [<3042> <2027> ]\n<0004> <0004> <2F49>\n",
+         {"<0001> <65E5>", "<0002> <3042>", "<0003> <30FB>", "<0004> <6708>"}},
+        {"stale bytes and no stand-in", "<0001> <0001> <3042>\nendbfrange\n101 beginbfrange\n\x01\xC1\xCE\n<0002> <0002> <3044>\n",
+         {"<0001> <3042>", "<0002> <3044>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = fontPdf(c.entries);
+        QByteArray pdf = before;
+        EXPECT_EQ(rewrite(pdf, kFonts).mapEntries, int32_t(c.after.size()));
+        expectUpdateOf(before, pdf);
+        // The update's table places the map, and nothing else.
+        EXPECT_EQ(lastTable(pdf).keys(), QList<qint64>{4});
+        EXPECT_EQ(entriesOf(lastStream(pdf, 4)), c.after);
+    }
+}
+
+TEST(PdfText, TwoFontsMapsWrittenInOneUpdateArePlacedEachAtItsOwnObject)
+{
+    const QByteArray japanese = cmapWith("<0001> <0002> [<2F47> <2027> ]\n");
+    const QByteArray chinese = cmapWith("<0001> <0003> [<2F47> <2027> <2F49> ]\n");
+    const QByteArray before = pdfOf({
+        {"<< /Type /Catalog >>", {}},
+        {"<< /Type /Font /BaseFont /NotoSansCJKjp-Regular /ToUnicode 4 0 R >>", {}},
+        {"<< /Type /Font /BaseFont /NotoSansCJKsc-Regular /ToUnicode 5 0 R >>", {}},
+        {streamDictionary(japanese), japanese},
+        {streamDictionary(chinese), chinese},
+    });
+    QByteArray pdf = before;
+    const QList<PdfText::FontStandIns> fonts{
+        {"NotoSansCJKjp-Regular", kStandIns, {}},
+        {"NotoSansCJKsc-Regular", {{0x2F49, U'月'}}, {}},
+    };
+    EXPECT_EQ(rewrite(pdf, fonts).mapEntries, 5);
+    expectUpdateOf(before, pdf);
+    // Read through the update's own table: each row must place its object
+    // where that object begins.
+    const QHash<qint64, qsizetype> objects = lastTable(pdf);
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(entriesOf(lastStream(pdf, 4)), (QList<std::string>{"<0001> <65E5>", "<0002> <30FB>"}));
+    EXPECT_EQ(entriesOf(lastStream(pdf, 5)), (QList<std::string>{"<0001> <2F47>", "<0002> <2027>", "<0003> <6708>"}));
 }
 
 TEST(PdfText, EachMapTakesTheStandInsOfItsOwnFont)
@@ -187,13 +253,15 @@ TEST(PdfText, EachMapTakesTheStandInsOfItsOwnFont)
         {"NotoSansCJKjp-Regular", kStandIns, {}},
         {"NotoSansCJKtc-Regular", {{0x2F47, U'日'}}, {}},
     };
-    EXPECT_EQ(PdfText::drawnText(written, fonts), 2);
-    EXPECT_EQ(written.toStdString(), pdf({"<0001> <0002> [<65E5> <30FB> ]\n", both, both, both}).toStdString());
+    EXPECT_EQ(rewrite(written, fonts).mapEntries, 2);
+    EXPECT_EQ(lastTable(written).keys(), QList<qint64>{6});
+    EXPECT_EQ(entriesOf(lastStream(written, 6)), (QList<std::string>{"<0001> <65E5>", "<0002> <30FB>"}));
 
     // Without the Japanese font's second name, the Chinese font's map is its own.
     QByteArray alone = pdf({both, both, both, both});
     alone.replace("/BaseFont /NotoSansCJKjp-Regular /ToUnicode 7", "/BaseFont /NotoSansCJKsc-Regular /ToUnicode 7");
-    EXPECT_EQ(PdfText::drawnText(alone, fonts), 3);
+    EXPECT_EQ(rewrite(alone, fonts).mapEntries, 4);
+    EXPECT_EQ(entriesOf(lastStream(alone, 7)), (QList<std::string>{"<0001> <2F47>", "<0002> <30FB>"}));
 }
 
 TEST(PdfText, AMapIsFoundPastNestedDictionariesAndStringsThatHoldBrackets)
@@ -202,50 +270,54 @@ TEST(PdfText, AMapIsFoundPastNestedDictionariesAndStringsThatHoldBrackets)
     // a string or a nested dictionary is no end of it.
     const QByteArray map = cmapWith("<0001> <0001> <2F47>\n");
     const QByteArray more = " /Info << /Note (a >> b \\) c) /Key <3E3E> >>";
-    const auto pdf = [&](const QByteArray& stream) {
-        return pdfOf({
-            {"<< /Type /Catalog >>", {}},
-            {"<< /Type /Font /Info << /Note (a >> b) >> /BaseFont /NotoSansCJKjp-Regular /ToUnicode 3 0 R >>", {}},
-            {streamDictionary(stream, more), stream},
-        });
-    };
-    QByteArray written = pdf(map);
-    EXPECT_EQ(PdfText::drawnText(written, kFonts), 1);
-    EXPECT_EQ(written.toStdString(), pdf(cmapWith("<0001> <0001> <65E5>\n")).toStdString());
+    QByteArray written = pdfOf({
+        {"<< /Type /Catalog >>", {}},
+        {"<< /Type /Font /Info << /Note (a >> b) >> /BaseFont /NotoSansCJKjp-Regular /ToUnicode 3 0 R >>", {}},
+        {streamDictionary(map, more), map},
+    });
+    EXPECT_EQ(rewrite(written, kFonts).mapEntries, 1);
+    EXPECT_EQ(entriesOf(lastStream(written, 3)), QList<std::string>{"<0001> <65E5>"});
 }
 
-TEST(PdfText, APdfWithoutStandInsInItsMapsIsLeftAsItIs)
+TEST(PdfText, APdfWithNothingToMendIsLeftAsItIs)
 {
-    for (const QList<PdfText::FontStandIns>& fonts :
-         {kFonts, QList<PdfText::FontStandIns>{}, QList<PdfText::FontStandIns>{{"NotoSansCJKjp-Regular", {}, {}}}}) {
-        QByteArray pdf = fontPdf(fonts.isEmpty() || fonts[0].drawnFor.isEmpty() ? "<0001> <0001> <2F47>\n"
-                                                                                  : "<0001> <0002> [<65E5> <0041> ]\n");
+    const struct {
+        const char* what;
+        QByteArray entries;
+        QList<PdfText::FontStandIns> fonts;
+    } cases[] = {
+        {"no stand-in in the map", "<0001> <0002> [<65E5> <0041> ]\n", kFonts},
+        {"no font told", "<0001> <0001> <2F47>\n", {}},
+        {"a font with no stand-ins", "<0001> <0001> <2F47>\n", {{"NotoSansCJKjp-Regular", {}, {}}}},
+        // What the map means is not known.
+        {"entries that give one code two characters",
+         "<0001> <0002> [<2F4A> <2F47> ]\nendbfrange\n1 beginbfrange\n<0001> <0001> <0041>\n", kFonts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray pdf = fontPdf(c.entries);
         const QByteArray shared = pdf;
-        EXPECT_EQ(PdfText::drawnText(pdf, fonts), 0);
+        EXPECT_EQ(rewrite(pdf, c.fonts).mapEntries, 0);
         EXPECT_TRUE(pdf.isSharedWith(shared));
     }
 }
 
 TEST(PdfText, APdfCutShortOrWhoseTableMissesTheMapIsLeftAsItIs)
 {
+    // A PDF that does not end where its last table's place says gets
+    // nothing appended to it.
     const QByteArray whole = fontPdf("<0001> <0001> <2F47>\n");
-    // Every cut reads only what is there, and moves nothing; one that has
-    // lost the table's place is not rewritten.
-    const qsizetype tablePlaceEnd = whole.lastIndexOf("\n%%EOF");
     for (qsizetype size = 0; size < whole.size(); ++size) {
         QByteArray cut = whole.first(size);
-        EXPECT_EQ(PdfText::drawnText(cut, kFonts), size < tablePlaceEnd ? 0 : 1) << size;
-        EXPECT_EQ(cut.size(), size);
-    }
-
-    // Nor is a map that would be written anew at the end of a file that has
-    // lost its end.
-    const QByteArray anew = fontPdf("<0001> <0001> <2F4A>\n");
-    for (qsizetype size = 0; size < anew.size(); ++size) {
-        QByteArray cut = anew.first(size);
         const QByteArray shared = cut;
-        EXPECT_EQ(PdfText::drawnText(cut, kFonts), 0) << size;
+        EXPECT_EQ(rewrite(cut, kFonts).mapEntries, 0) << size;
         EXPECT_TRUE(cut.isSharedWith(shared)) << size;
+    }
+    for (const QByteArray& end : {QByteArray("\n"), QByteArray("%%EOF\n%%EOF\n"), QByteArray("\n%%EO")}) {
+        QByteArray changed = whole.first(whole.size() - 6) + end;
+        const QByteArray shared = changed;
+        EXPECT_EQ(rewrite(changed, kFonts).mapEntries, 0);
+        EXPECT_TRUE(changed.isSharedWith(shared));
     }
 
     // The table says the map is somewhere else.
@@ -254,88 +326,8 @@ TEST(PdfText, APdfCutShortOrWhoseTableMissesTheMapIsLeftAsItIs)
     const qsizetype fourthRow = row + 3 * 20;
     moved.replace(fourthRow, 10, QByteArray::number(9).rightJustified(10, '0'));
     const QByteArray before = moved;
-    EXPECT_EQ(PdfText::drawnText(moved, kFonts), 0);
+    EXPECT_EQ(rewrite(moved, kFonts).mapEntries, 0);
     EXPECT_EQ(moved.toStdString(), before.toStdString());
-}
-
-// ---- Maps written anew ----
-
-// The text of the ToUnicode map that the last cross-reference table of `pdf`
-// places as object `number`; empty when the table does not read whole or
-// the object is not there.
-QByteArray lastMapText(const QByteArray& pdf, qint64 number)
-{
-    const qsizetype start = pdf.lastIndexOf("startxref");
-    qsizetype at = start + 9;
-    const qint64 table = PdfSyntax::numberAt(pdf, at);
-    const auto objects = PdfSyntax::objectsInUse(pdf, qsizetype(table), start);
-    if (!objects || !objects->contains(number))
-        return {};
-    const qsizetype begin = pdf.indexOf("stream\n", objects->value(number)) + 7;
-    return pdf.sliced(begin, pdf.indexOf("\nendstream", begin) - begin);
-}
-
-// The entries of a map, each "<code> <text>", in the order written.
-QList<QByteArray> entriesOf(const QByteArray& cmap)
-{
-    QList<QByteArray> entries;
-    for (const QByteArray& line : cmap.split('\n')) {
-        if (line.startsWith('<') && line.count('<') == 2 && !line.startsWith("<0000> <FFFF>"))
-            entries.append(line);
-    }
-    return entries;
-}
-
-TEST(PdfText, AMapThatCannotBeRewrittenInPlaceIsWrittenAnewInAnUpdateAtTheEnd)
-{
-    const struct {
-        const char* what;
-        QByteArray entries;
-        QList<QByteArray> after;
-    } cases[] = {
-        {"a character beyond the BMP", "<0001> <0002> [<2F47> <2F4A> ]\n",
-         {"<0001> <65E5>", "<0002> <D842DFB7>"}},
-        {"a range of consecutive code points that holds a stand-in", "<0001> <0003> <2F47>\n",
-         {"<0001> <65E5>", "<0002> <2F48>", "<0003> <6708>"}},
-        // Qt 6.4 writes, after its hundredth range, stale bytes and then the
-        // ranges that follow: a reader that stops at the stale bytes loses
-        // every glyph after them.
-        {"ranges after stale bytes, and ranges repeated",
-         "<0001> <0001> <2F47>\nendbfrange\n101 beginbfrange\n\x01\xC1\xCE\xA5U  \xC1\xCE\xA5U  000>\n"
-         "<0001> <0001> <2F47>\n<0002> <0003> [<3042> <2027> ]\n",
-         {"<0001> <65E5>", "<0002> <3042>", "<0003> <30FB>"}},
-        // The stale bytes are whatever the memory held, and the first range
-        // after them stands on their last line.
-        {"a range on the last line of stale bytes",
-         QByteArray("<0001> <0001> <2F47>\nendbfrange\n101 beginbfrange\n\x00\r\xd7(<12 %\x16" "endbfrange\n<00\x07\x00<<", 77)
-             + "<0002> <0003> [<3042> <2027> ]\n<0004> <0004> <2F49>\n",
-         {"<0001> <65E5>", "<0002> <3042>", "<0003> <30FB>", "<0004> <6708>"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QByteArray before = fontPdf(c.entries);
-        QByteArray pdf = before;
-        EXPECT_EQ(PdfText::drawnText(pdf, kFonts), int32_t(c.after.size()));
-        // Every byte before the update stays where it was; the update's
-        // table places the map anew, and names the table before.
-        ASSERT_TRUE(pdf.startsWith(before));
-        const QByteArray update = pdf.sliced(before.size());
-        EXPECT_TRUE(update.contains("/Prev " + QByteArray::number(before.sliced(before.lastIndexOf("startxref") + 10)
-                                                                      .trimmed()
-                                                                      .chopped(5)
-                                                                      .trimmed()
-                                                                      .toLongLong())));
-        EXPECT_TRUE(update.contains("/Root 1 0 R"));
-        EXPECT_TRUE(pdf.endsWith("%%EOF\n"));
-        const QByteArray map = lastMapText(pdf, 4);
-        EXPECT_TRUE(map.contains("begincmap")) << update.toStdString();
-        QList<std::string> written, expected;
-        for (const QByteArray& entry : entriesOf(map))
-            written.append(entry.toStdString());
-        for (const QByteArray& entry : c.after)
-            expected.append(entry.toStdString());
-        EXPECT_EQ(written, expected);
-    }
 }
 
 // Qt's map leaves out the glyphs no code point reaches: a full-width quote
@@ -349,55 +341,112 @@ TEST(PdfText, TheCodesQtLeavesOutTakeTheCharactersDrawnWithGlyphsNoCodePointReac
         const char* what;
         QByteArray entries;
         QList<QString> unreached;
-        int32_t written;
-        QList<QByteArray> after; // empty: the map is left as it was
+        QList<std::string> after; // empty: the map is left as it was
     } cases[] = {
         {"codes left out between those mapped", "<0001> <0001> <3042>\n<0003> <0003> <2F47>\n<0005> <0005> <3044>\n",
-         {QStringLiteral("‘"), QStringLiteral("’")}, 5,
+         {QStringLiteral("‘"), QStringLiteral("’")},
          {"<0001> <3042>", "<0002> <2018>", "<0003> <65E5>", "<0004> <2019>", "<0005> <3044>"}},
         {"a glyph drawn after the last one mapped, beyond the BMP", "<0001> <0001> <3042>\n",
-         {QStringLiteral("\U00020BB7")}, 2, {"<0001> <3042>", "<0002> <D842DFB7>"}},
-        {"more codes left out than glyphs the page told",
-         "<0001> <0001> <3042>\n<0004> <0004> <3044>\n", {QStringLiteral("‘")}, 0, {}},
+         {QStringLiteral("\U00020BB7")}, {"<0001> <3042>", "<0002> <D842DFB7>"}},
+        {"more codes left out than glyphs the page told", "<0001> <0001> <3042>\n<0004> <0004> <3044>\n",
+         {QStringLiteral("‘")}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray before = fontPdf(c.entries);
         QByteArray pdf = before;
         const QList<PdfText::FontStandIns> fonts{{"NotoSansCJKjp-Regular", kStandIns, c.unreached}};
-        EXPECT_EQ(PdfText::drawnText(pdf, fonts), c.written);
+        EXPECT_EQ(rewrite(pdf, fonts).mapEntries, int32_t(c.after.size()));
         if (c.after.isEmpty()) {
             EXPECT_EQ(pdf, before);
             continue;
         }
-        QList<std::string> written, expected;
-        for (const QByteArray& entry : entriesOf(lastMapText(pdf, 4)))
-            written.append(entry.toStdString());
-        for (const QByteArray& entry : c.after)
-            expected.append(entry.toStdString());
-        EXPECT_EQ(written, expected);
+        EXPECT_EQ(entriesOf(lastStream(pdf, 4)), c.after);
     }
 }
 
-TEST(PdfText, AMapWhoseEntriesDisagreeOrAPdfWithoutItsEndIsNotWrittenAnew)
-{
-    // Where two entries give one code different characters, what the map
-    // means is not known; what fits in place is still rewritten.
-    const QByteArray disagreeing = "<0001> <0002> [<2F4A> <2F47> ]\nendbfrange\n1 beginbfrange\n<0001> <0001> <0041>\n";
-    QByteArray pdf = fontPdf(disagreeing);
-    const QByteArray before = pdf;
-    EXPECT_EQ(PdfText::drawnText(pdf, kFonts), 1);
-    EXPECT_EQ(pdf.size(), before.size());
-    EXPECT_EQ(pdf.toStdString(), fontPdf(QByteArray(disagreeing).replace("<2F47>", "<65E5>")).toStdString());
+// ---- The texts of a page marked with what they are ----
 
-    // A PDF that does not end where its last table's place says: nothing is
-    // appended to it, and the map it cannot rewrite stays.
-    const QByteArray whole = fontPdf("<0001> <0001> <2F4A>\n");
-    for (const QByteArray& end : {QByteArray("\n"), QByteArray("%%EOF\n%%EOF\n"), QByteArray("\n%%EO")}) {
-        QByteArray changed = whole.first(whole.size() - 6) + end;
-        const QByteArray shared = changed;
-        EXPECT_EQ(PdfText::drawnText(changed, kFonts), 0);
-        EXPECT_TRUE(changed.isSharedWith(shared));
+// A page as Qt's PDF output writes one: its contents compressed, their
+// length in an object of its own, two fonts (a Japanese one and one the
+// page falls back from) and their maps, which name ⽇ for the glyph of 日.
+QByteArray pagePdf(const QByteArray& contents)
+{
+    const QByteArray compressed = qCompress(contents).sliced(4);
+    const QByteArray japanese = cmapWith("<0001> <0003> [<2F47> <8A18> <66DC> ]\n");
+    const QByteArray latin = cmapWith("<0001> <0001> <0053>\n");
+    return pdfOf({
+        {"<< /Type /Catalog /Pages 2 0 R >>", {}},
+        {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", {}},
+        {"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources 6 0 R >>", {}},
+        {"<< /Length 5 0 R /Filter /FlateDecode >>", compressed},
+        {QByteArray::number(compressed.size()), {}},
+        {"<< /Font << /F1 7 0 R /F2 8 0 R >> >>", {}},
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+NotoSansCJKjp-Regular /ToUnicode 9 0 R >>", {}},
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /ToUnicode 10 0 R >>", {}},
+        {streamDictionary(japanese), japanese},
+        {streamDictionary(latin), latin},
+    });
+}
+
+// Three text objects: ⽇記, then S in the Latin font and 日曜 in the Japanese
+// one, each in a state of its own, as Qt draws a text the font it is set in
+// lacks. Glyph 1 of the Japanese font is drawn in both texts.
+const QByteArray kStateOfFirst = "q\n/CSp cs 0 0 0 scn\n";
+const QByteArray kFirst = "BT\n/F1 100 Tf 1 0 0 -1 0 0 Tm\n100 -200 Td <0001> Tj\n99.9 0 Td <0002> Tj\nET";
+const QByteArray kSecond = "q\nBT\n/F2 100 Tf 1 0 0 -1 0 0 Tm\n0 0 Td <0001> Tj\nET\nQ\n"
+                           "q\nBT\n/F1 100 Tf 1 0 0 -1 0 0 Tm\n60 0 Td <0001> Tj\n99.9 0 Td <0003> Tj\nET\nQ";
+const QByteArray kContents = "/GSa gs\nq q\nQ\nQ q\n" + kStateOfFirst + kFirst + "\nQ\n" + kSecond + "\nQ\n";
+
+const QList<PdfText::DrawnGlyphs> kDrawn{
+    {QStringLiteral("\u2F47記"), {{"NotoSansCJKjp-Regular", 100}, {"NotoSansCJKjp-Regular", 200}}},
+    {QStringLiteral("S日曜"),
+     {{"DejaVuSans", 54}, {"NotoSansCJKjp-Regular", 100}, {"NotoSansCJKjp-Regular", 300}}},
+};
+
+TEST(PdfText, EachTextDrawnIsMarkedWithItsActualTextAroundItsOwnObjects)
+{
+    const QByteArray before = pagePdf(kContents);
+    QByteArray pdf = before;
+    const PdfText::Rewritten done = PdfText::rewriteTextLayer(pdf, {kFonts, kDrawn});
+    EXPECT_EQ(done.markedTexts, 2);
+    expectUpdateOf(before, pdf);
+    // A mark and a saved state never overlap: the first text's mark lies
+    // within its state, the second's holds both its states whole.
+    const QByteArray marked = "/GSa gs\nq q\nQ\nQ q\n" + kStateOfFirst + "/Span << /ActualText <FEFF2F478A18> >> BDC\n"
+                              + kFirst + "\nEMC\nQ\n/Span << /ActualText <FEFF005365E566DC> >> BDC\n" + kSecond
+                              + "\nEMC\nQ\n";
+    EXPECT_EQ(lastStream(pdf, 4).toStdString(), marked.toStdString());
+    // The map names 日 for the glyph both texts drew with it.
+    EXPECT_EQ(entriesOf(lastStream(pdf, 9)), (QList<std::string>{"<0001> <65E5>", "<0002> <8A18>", "<0003> <66DC>"}));
+}
+
+TEST(PdfText, NoTextIsMarkedWhereThePageShowsOtherGlyphsThanThoseDrawn)
+{
+    QList<PdfText::DrawnGlyphs> otherGlyph = kDrawn;
+    otherGlyph[1].glyphs[1].index = 400; // a glyph not drawn before: another code
+    QList<PdfText::DrawnGlyphs> otherFont = kDrawn;
+    otherFont[1].glyphs[0].baseFont = "NotoSansCJKjp-Regular";
+    const struct {
+        const char* what;
+        QByteArray contents;
+        QList<PdfText::DrawnGlyphs> drawn;
+    } cases[] = {
+        {"a text not recorded", kContents, kDrawn.first(1)},
+        {"a text recorded but not shown", kContents, kDrawn + QList<PdfText::DrawnGlyphs>{kDrawn[0]}},
+        {"another glyph", kContents, otherGlyph},
+        {"another font", kContents, otherFont},
+        {"glyphs shown otherwise than one at a time",
+         QByteArray(kContents).replace("<0001> Tj\nET\nQ\nq", "[<0001>] TJ\nET\nQ\nq"), kDrawn},
+        {"marks of another writer", "/Artifact BMC\n" + kContents + "EMC\n", kDrawn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray pdf = pagePdf(c.contents);
+        const PdfText::Rewritten done = PdfText::rewriteTextLayer(pdf, {kFonts, c.drawn});
+        EXPECT_EQ(done.markedTexts, 0);
+        // The map is still mended; the page's contents are Qt's.
+        EXPECT_EQ(lastTable(pdf).keys(), QList<qint64>{9});
     }
 }
 
