@@ -56,7 +56,7 @@ struct Token {
 };
 
 // The tokens of a CMap, a PostScript program, and of a PDF object's
-// dictionary, which shares its syntax: only what a CMap's entries are made
+// dictionary and a page's contents, which share its syntax: only what a CMap's entries are made
 // of is told apart; anything else (dictionary brackets, names, strings) is a
 // Word.
 class Tokens {
@@ -516,7 +516,10 @@ QByteArray cmapOf(const Entries& entries)
 
 // The codes Qt's map leaves out, given the characters drawn with the glyphs
 // no code point reaches, in the order they were first drawn (Qt numbers a
-// font's glyphs in that order, .notdef first). False, and `entries` as they
+// font's glyphs in that order, .notdef first). Qt 6.4 builds the map from
+// the code points of the BMP alone, so such a glyph reads as nothing: print
+// 𠮷 in Noto Sans CJK JP, and pdftotext of Qt's page gives no character for
+// it. False, and `entries` as they
 // were, where more codes are left out than there are such characters.
 bool fillUnreached(Entries& entries, const QList<QString>& unreached)
 {
@@ -588,6 +591,11 @@ bool appendUpdate(QByteArray& pdf, const QMap<qint64, NewStream>& streams)
 }
 
 // ---- The texts of a page marked with what they are ----
+//
+// Qt 6.4's PDF output writes no marked content: the text of a page is what
+// each font's map says of its glyphs, one character a glyph (print 日 beside
+// ⽇ and pdftotext reads one of them twice). A mark with the actual text of
+// each text drawn is read in place of the map.
 
 // A text object of a page's contents (BT ... ET) as Qt writes one: a font
 // chosen by its resource name, and glyphs shown one code at a time.

@@ -1,9 +1,10 @@
 #pragma once
 
-// The text a PDF viewer finds in a printed page. Qt's PDF output gives each
-// font a ToUnicode map built from the lowest code point that reaches each
-// glyph, and a Japanese font that draws 日 and the radical ⽇, or ・ and ‧,
-// with one glyph then gives ⽇ for every 日 and ‧ for every ・. A map can
+// The text a PDF viewer finds in a printed page. Qt 6.4's PDF output gives
+// each font a ToUnicode map built from the lowest code point that reaches
+// each glyph, and a Japanese font that draws 日 and the radical ⽇, or ・ and
+// ‧, with one glyph then gives ⽇ for every 日 and ‧ for every ・ (print 日 in
+// Noto Sans CJK JP through QPrinter, and pdftotext reads ⽇). A map can
 // give a glyph only one character, so where the page itself drew two
 // characters with one glyph (日 and ⽇, 〜 and ～), each text drawn is also
 // marked with the text it is, which search and copy read in place of the map.
