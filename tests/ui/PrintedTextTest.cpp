@@ -4,6 +4,7 @@
 
 #include "calendar/Holidays.h"
 #include "core/DatasetDefaults.h"
+#include "core/DatasetKeys.h"
 #include "sheet/JapaneseFont.h"
 #include "sheet/MonthSheet.h"
 #include "sheet/SheetSurface.h"
@@ -405,6 +406,32 @@ TEST_F(PrintedTextTest, TextsThatShareAGlyphEachReadBackAsTyped)
     const QImage after = PdfPages::render(file, 150);
     ASSERT_FALSE(before.isNull());
     EXPECT_TRUE(before == after);
+}
+
+// Every sheet size lays its texts out its own way, a text too long for its
+// cell condensed and cut: each reads back whole and as typed all the same.
+TEST_F(PrintedTextTest, TextsReadBackAsTypedOnEverySheetSize)
+{
+    if (const std::string missing = missingTools(); !missing.empty())
+        GTEST_SKIP() << missing;
+
+    data().setValue("annName", 2); // the anniversary's colour and its text
+    const QStringList texts{QStringLiteral("\u2F47記"), QStringLiteral("とても長い長い記念日の名前")};
+    w->pAnvsy.clear();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        w->pAnvsy.append(Anniversary{QStringLiteral("0"), QStringLiteral("3"), QString::number(2 + i), texts[i]});
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    for (const SheetSize size : {SheetSize::FloppyCase, SheetSize::Cd13x13, SheetSize::Cd12x14, SheetSize::Cd12x12}) {
+        SCOPED_TRACE(codeOf(size));
+        data().setValue("size", codeOf(size));
+        const QString file = QDir(out.path()).filePath(QString::number(codeOf(size)) + ".pdf");
+        printSixMonths(2027, 3, file);
+        const QString read = readBack(file);
+        for (const QString& text : texts)
+            EXPECT_TRUE(read.contains(text)) << text.toStdString() << " in " << read.toStdString();
+        EXPECT_TRUE(read.contains(QStringLiteral("春分の日"))) << read.toStdString();
+    }
 }
 
 } // namespace
