@@ -9,8 +9,9 @@ MORVELIN_FUZZ_PACKAGES="clang libclang-rt-14-dev llvm"
 # library's messages in Japanese there, as the compiler and other tools then
 # print them. dpkg-dev: dpkg-buildflags, for the build with Debian's flags.
 # appstream, desktop-file-utils, man-db with groff-base: the tools that check
-# the installed metainfo, desktop entry and manual pages.
-MORVELIN_TEST_PACKAGES="$MORVELIN_RUN_PACKAGES libgtest-dev poppler-utils cups-daemon cups-client cups-filters locales libc-l10n dpkg-dev appstream desktop-file-utils man-db groff-base $MORVELIN_FUZZ_PACKAGES"
+# the installed metainfo, desktop entry and manual pages. qpdf: the check of a
+# printed PDF's structure.
+MORVELIN_TEST_PACKAGES="$MORVELIN_RUN_PACKAGES libgtest-dev poppler-utils qpdf cups-daemon cups-client cups-filters locales libc-l10n dpkg-dev appstream desktop-file-utils man-db groff-base $MORVELIN_FUZZ_PACKAGES"
 
 # Of the packages named, those not installed, one a line.
 morvelin_missing_packages() {

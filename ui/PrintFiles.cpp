@@ -1,6 +1,6 @@
 #include "ui/PrintFiles.h"
 
-#include "core/PdfSyntax.h"
+#include "print/PdfSyntax.h"
 #include "platform/FileIO.h"
 #include "sheet/PrintPlan.h"
 

@@ -1,12 +1,12 @@
 #include "ui/PrintJob.h"
 
-#include "core/PdfText.h"
+#include "print/PdfText.h"
 #include "platform/FileIO.h"
 #include "platform/OwnNames.h"
 #include "sheet/PrintPlan.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/PrintFiles.h"
-#include "ui/PrintedText.h"
+#include "print/PrintedText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,11 +124,11 @@ bool PrintJob::endPage(QPainter& painter)
     const bool read =
         FileIO::readWhole(m_pageTemp->fileName(), bytes, kMaxPageBytes, &m_error) == FileIO::ReadResult::Read;
     // Search and copy in a PDF viewer are to find the characters drawn, not
-    // the radicals and look-alikes Qt names for their glyphs. Every byte
-    // keeps its place, so the check below holds for the page as it is
-    // written.
+    // the radicals and look-alikes Qt names for their glyphs. The text layer
+    // is mended in an update after Qt's bytes, so the check below holds for
+    // the page as it is written.
     if (read)
-        PdfText::drawnText(bytes, PrintedText::standIns(m_pageTexts));
+        PdfText::rewriteTextLayer(bytes, PrintedText::textLayer(m_pageTexts));
     m_pageTexts.clear();
     const bool whole = ended && read && PrintFiles::pdfIsWhole(bytes);
     if (read && !whole)

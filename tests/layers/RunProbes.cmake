@@ -95,7 +95,8 @@ endfunction()
 set(_modules_below_ui "calendar|QtGui|QtWidgets|QtPrintSupport"
                       "platform|QtWidgets|QtPrintSupport"
                       "core|QtWidgets|QtPrintSupport"
-                      "sheet|QtWidgets|QtPrintSupport")
+                      "sheet|QtWidgets|QtPrintSupport"
+                      "print|QtWidgets|QtPrintSupport")
 foreach(_rule IN LISTS _modules_below_ui)
   string(REPLACE "|" ";" _rule "${_rule}")
   list(POP_FRONT _rule _folder)

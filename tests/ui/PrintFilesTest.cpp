@@ -1,6 +1,6 @@
 #include "ui/PrintFiles.h"
 
-#include "core/PdfText.h"
+#include "print/PdfText.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -122,15 +122,14 @@ TEST(PrintFiles, APdfPageIsWholeOnlyWithEveryByteInItsPlace)
 
 TEST(PrintFiles, APdfPageWithItsTextMapWrittenAnewIsWholeOnlyWithItsUpdateWhole)
 {
-    // A stand-in for a character beyond the BMP cannot be written in place:
-    // the map goes, whole, into an update at the end of the page.
+    // The map goes, whole, into an update at the end of the page.
     QByteArray page = qtPdfPage();
     const qsizetype key = page.indexOf("/BaseFont /");
     ASSERT_GE(key, 0);
     const qsizetype nameAt = key + 11;
     const QByteArray font = page.mid(nameAt, page.indexOf('\n', nameAt) - nameAt).trimmed();
     const QByteArray before = page;
-    ASSERT_GT(PdfText::drawnText(page, {{font, {{U'2', U'\U00020BB7'}}, {}}}), 0);
+    ASSERT_GT(PdfText::rewriteTextLayer(page, {{{font, {{U'2', U'\U00020BB7'}}, {}}}, {}}).mapEntries, 0);
     ASSERT_GT(page.size(), before.size());
     EXPECT_TRUE(PrintFiles::pdfIsWhole(page));
 

@@ -4,7 +4,9 @@
 
 #include "calendar/Holidays.h"
 #include "core/DatasetDefaults.h"
+#include "core/DatasetKeys.h"
 #include "sheet/JapaneseFont.h"
+#include "sheet/MonthSheet.h"
 #include "sheet/SheetSurface.h"
 #include "ui/PrintJob.h"
 
@@ -95,15 +97,12 @@ std::string firstDifference(const QString& drawn, const QString& read)
         .toStdString();
 }
 
-// qpdf finds nothing wrong in the file's structure; skipped, and said, where
-// qpdf is not installed.
+// qpdf finds nothing wrong in the file's structure; a machine without qpdf
+// cannot tell, and fails.
 void expectQpdfPasses(const QString& pdf)
 {
     const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"), {"/usr/bin", "/bin"});
-    if (qpdf.isEmpty()) {
-        std::cout << "qpdf is not installed (Debian package qpdf): the structure check is skipped\n";
-        return;
-    }
+    ASSERT_FALSE(qpdf.isEmpty()) << "qpdf is not installed (Debian package qpdf)";
     QProcess p;
     p.start(qpdf, {QStringLiteral("--check"), pdf});
     ASSERT_TRUE(p.waitForFinished(60000));
@@ -325,16 +324,12 @@ TEST_F(PrintedTextTest, APrintedMonthsAnniversariesReadBackAsTyped)
     const QString read = readBack(file);
     // 22 September 2026 lies between two holidays.
     EXPECT_TRUE(read.contains(QStringLiteral("国民の休日"))) << read.toStdString();
-    for (QString text : texts) {
-        // pdftotext reads every white space, the ideographic one too, as a
-        // break between words.
-        text.remove(u'\u3000');
+    for (const QString& text : texts)
         EXPECT_TRUE(read.contains(text)) << text.toStdString() << " in " << read.toStdString();
-    }
-    // So the ideographic space is looked for in the map itself, which Qt
-    // writes uncompressed: not the em space that shares its glyph. The map a
-    // reader takes is the last one, which an update appended to the page
-    // writes after Qt's own.
+    // A reader that takes no marked text reads the map, which Qt writes
+    // uncompressed: the ideographic space, not the em space that shares its
+    // glyph. The map a reader takes is the last one, which an update appended
+    // to the page writes after Qt's own.
     const QByteArray bytes = TestFiles::bytesOf(file);
     const qsizetype lastMap = bytes.lastIndexOf("begincmap");
     ASSERT_GE(lastMap, 0);
@@ -342,6 +337,101 @@ TEST_F(PrintedTextTest, APrintedMonthsAnniversariesReadBackAsTyped)
     EXPECT_TRUE(map.contains("<3000>"));
     EXPECT_FALSE(map.contains("<2003>"));
     expectQpdfPasses(file);
+}
+
+// Texts that share glyphs with each other, and with the holiday names and
+// weekday labels printed beside them, each read back as typed: a radical
+// pasted from another PDF (⽇, ⾧) beside the kanji it looks like, both wave
+// dashes, and a compatibility ideograph. None of them changes what another
+// text reads as; and the page looks the same as Qt drew it.
+TEST_F(PrintedTextTest, TextsThatShareAGlyphEachReadBackAsTyped)
+{
+    if (const std::string missing = missingTools(); !missing.empty())
+        GTEST_SKIP() << missing;
+
+    data().setValue("annName", 2); // the anniversary's colour and its text
+    const struct {
+        int32_t month;
+        int32_t day;
+        QString text;
+    } typed[] = {
+        {3, 2, QStringLiteral("\u2F47記")},  {4, 6, QStringLiteral("\u2FA7男")},  {5, 11, QStringLiteral("長女")},
+        {6, 8, QStringLiteral("5日\uFF5E")}, {7, 6, QStringLiteral("10時\u301C")}, {8, 3, QStringLiteral("\uF9C4")},
+    };
+    w->pAnvsy.clear();
+    for (const auto& t : typed)
+        w->pAnvsy.append(
+            Anniversary{QStringLiteral("0"), QString::number(t.month), QString::number(t.day), t.text});
+
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString file = QDir(out.path()).filePath("2027.pdf");
+    printSixMonths(2027, 3, file);
+    ASSERT_EQ(PdfPages::pageCount(file), 1);
+
+    const QString read = readBack(file);
+    for (const auto& t : typed)
+        EXPECT_TRUE(read.contains(t.text)) << t.text.toStdString() << " in " << read.toStdString();
+    // Each typed character once, and none of them anywhere else.
+    for (const char32_t c : {U'\u2F47', U'\u2FA7', U'\uFF5E', U'\u301C', U'\uF9C4'})
+        EXPECT_EQ(read.count(QString::fromUcs4(&c, 1)), 1) << QString::fromUcs4(&c, 1).toStdString();
+    EXPECT_FALSE(read.contains(u'\u9F8D'));
+
+    QStringList holidays;
+    for (int32_t month = 3; month <= 8; ++month) {
+        for (int32_t day = 1; day <= 31; ++day) {
+            if (const QString name = Holidays::holidayName(2027, month, day); !name.isEmpty())
+                holidays.append(name);
+        }
+    }
+    ASSERT_TRUE(holidays.contains(QStringLiteral("昭和の日")));
+    for (const QString& name : holidays)
+        EXPECT_TRUE(read.contains(name)) << name.toStdString() << " in " << read.toStdString();
+    const std::array<QString, 7> labels = Sheet::drawCalDow(data());
+    QString header;
+    for (const QString& label : labels)
+        header += label;
+    ASSERT_TRUE(header.contains(u'日'));
+    EXPECT_EQ(read.count(header), 6) << read.toStdString();
+    expectQpdfPasses(file);
+
+    // The text layer is mended in an update after Qt's own bytes, which end
+    // at their first end of file: the page draws the same with it as without.
+    const QByteArray bytes = TestFiles::bytesOf(file);
+    const qsizetype qtEnd = bytes.indexOf("%%EOF\n") + 6;
+    ASSERT_LT(qtEnd, bytes.size());
+    const QString asQtWroteIt = QDir(out.path()).filePath("qt.pdf");
+    TestFiles::plant(asQtWroteIt, bytes.first(qtEnd));
+    const QImage before = PdfPages::render(asQtWroteIt, 150);
+    const QImage after = PdfPages::render(file, 150);
+    ASSERT_FALSE(before.isNull());
+    EXPECT_TRUE(before == after);
+}
+
+// Every sheet size lays its texts out its own way, a text too long for its
+// cell condensed and cut: each reads back whole and as typed all the same.
+TEST_F(PrintedTextTest, TextsReadBackAsTypedOnEverySheetSize)
+{
+    if (const std::string missing = missingTools(); !missing.empty())
+        GTEST_SKIP() << missing;
+
+    data().setValue("annName", 2); // the anniversary's colour and its text
+    const QStringList texts{QStringLiteral("\u2F47記"), QStringLiteral("とても長い長い記念日の名前")};
+    w->pAnvsy.clear();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        w->pAnvsy.append(Anniversary{QStringLiteral("0"), QStringLiteral("3"), QString::number(2 + i), texts[i]});
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    for (const SheetSize size : {SheetSize::FloppyCase, SheetSize::Cd13x13, SheetSize::Cd12x14, SheetSize::Cd12x12}) {
+        SCOPED_TRACE(codeOf(size));
+        data().setValue("size", codeOf(size));
+        const QString file = QDir(out.path()).filePath(QString::number(codeOf(size)) + ".pdf");
+        printSixMonths(2027, 3, file);
+        const QString read = readBack(file);
+        for (const QString& text : texts)
+            EXPECT_TRUE(read.contains(text)) << text.toStdString() << " in " << read.toStdString();
+        EXPECT_TRUE(read.contains(QStringLiteral("春分の日"))) << read.toStdString();
+    }
 }
 
 } // namespace

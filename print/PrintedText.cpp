@@ -1,4 +1,4 @@
-#include "ui/PrintedText.h"
+#include "print/PrintedText.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -60,6 +60,14 @@ bool lookUpGlyphs(Face& face)
     return true;
 }
 
+// A radical (of the Kangxi dictionary or the supplement) or a compatibility
+// ideograph: text pasted from other PDFs holds them, and where one shares a
+// glyph with the ideograph it looks like, the map names the ideograph.
+bool isVariantForm(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x2F800 && c <= 0x2FA1F);
+}
+
 StandIns standInsOf(const Face& face)
 {
     const QString& bmp = face.bmp;
@@ -68,8 +76,10 @@ StandIns standInsOf(const Face& face)
         return {};
 
     QList<char32_t> drawn(face.drawn.cbegin(), face.drawn.cend());
-    std::sort(drawn.begin(), drawn.end());
-    QHash<quint32, char32_t> drawnWith; // a glyph, with the lowest character drawn with it
+    std::sort(drawn.begin(), drawn.end(), [](char32_t a, char32_t b) {
+        return std::pair(isVariantForm(a), a) < std::pair(isVariantForm(b), b);
+    });
+    QHash<quint32, char32_t> drawnWith; // a glyph, with the character its map entry is to name
     for (const char32_t c : drawn) {
         quint32 glyph = 0;
         if (c <= 0xFFFF) {
@@ -88,7 +98,7 @@ StandIns standInsOf(const Face& face)
     for (qsizetype i = 0; i < bmp.size(); ++i) {
         const char32_t u = bmp[i].unicode();
         const auto owner = drawnWith.constFind(glyphs[i]);
-        if (glyphs[i] != 0 && owner != drawnWith.cend() && *owner != u && !face.drawn.contains(u))
+        if (glyphs[i] != 0 && owner != drawnWith.cend() && *owner != u)
             standIns.insert(u, *owner);
     }
     return standIns;
@@ -130,7 +140,7 @@ QByteArray postscriptName(const QRawFont& font)
     return mac;
 }
 
-QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn)
+PdfText::TextLayer textLayer(const QList<DrawnText>& drawn)
 {
     // A page draws in a handful of fonts, many texts in each; fonts of one
     // face at other sizes share its glyphs, and Qt's PDF output one map.
@@ -210,17 +220,26 @@ QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn)
         return face && !face->glyphs.isEmpty() && glyph != 0 && !face->reached.contains(glyph)
                && !face->unreachedGlyphs.contains(glyph);
     };
+    PdfText::TextLayer layer;
     for (const DrawnText& text : drawn) {
         QTextLayout layout(text.text, text.font);
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
+        // The line's runs come in the order drawn; the layout's would come
+        // font by font.
+        const QList<QGlyphRun> runs = layout.lineCount() > 0 ? layout.lineAt(0).glyphRuns() : QList<QGlyphRun>();
+        PdfText::DrawnGlyphs glyphs{text.text, {}};
         bool anyNew = false;
-        for (const QGlyphRun& run : layout.glyphRuns()) {
-            const Face* face = faceNamed(postscriptName(run.rawFont()));
-            for (const quint32 glyph : run.glyphIndexes())
+        for (const QGlyphRun& run : runs) {
+            const QByteArray name = postscriptName(run.rawFont());
+            const Face* face = faceNamed(name);
+            for (const quint32 glyph : run.glyphIndexes()) {
                 anyNew = anyNew || isNew(face, glyph);
+                glyphs.glyphs.append({name, glyph});
+            }
         }
+        layer.texts.append(glyphs);
         if (!anyNew)
             continue;
         for (int at = 0; at < text.text.size();) {
@@ -238,10 +257,9 @@ QList<PdfText::FontStandIns> standIns(const QList<DrawnText>& drawn)
         }
     }
 
-    QList<PdfText::FontStandIns> result;
     for (const Face& face : faces)
-        result.append({face.name, standInsOf(face), face.unreached});
-    return result;
+        layer.fonts.append({face.name, standInsOf(face), face.unreached});
+    return layer;
 }
 
 } // namespace PrintedText

@@ -1,4 +1,4 @@
-#include "core/PdfSyntax.h"
+#include "print/PdfSyntax.h"
 
 namespace PdfSyntax {
 
