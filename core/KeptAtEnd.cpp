@@ -5,6 +5,9 @@
 #include "platform/OwnNames.h"
 
 #include <QFile>
+#include <QUuid>
+
+#include <unistd.h>
 
 namespace SettingsFiles {
 
@@ -17,13 +20,44 @@ constexpr qint64 kMaxNoteBytes = 64 * 1024;
 const QByteArray kOther = QByteArrayLiteral("other");
 const QByteArray kDamaged = QByteArrayLiteral("damaged");
 
-QString notePath(const QString& settingsFolder)
+const QString kNote = QStringLiteral("kept");
+
+// A note's name: its own kept~<run>, or the one shared name that earlier
+// versions wrote, which is taken up as well.
+bool isNote(const QString& name)
 {
-    return Folders::child(settingsFolder, keptAtEndFileName());
+    const QString what = OwnNames::what(name);
+    return what == kNote || what.startsWith(kNote + u'~');
+}
+
+QList<KeptAtEnd> linesOf(const QByteArray& note)
+{
+    QList<KeptAtEnd> kept;
+    for (const QByteArray& line : note.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 3 || (fields[0] != kOther && fields[0] != kDamaged))
+            continue;
+        KeptAtEnd one;
+        one.kind = fields[0] == kOther ? SaveOutcome::Kind::SavedOtherKept : SaveOutcome::Kind::SavedDamagedKept;
+        one.what = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[1]));
+        one.keptAs = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[2]));
+        kept.append(one);
+    }
+    return kept;
 }
 } // namespace
 
-QString keptAtEndFileName() { return OwnNames::own(QStringLiteral("kept")); }
+QString keptAtEndFileName()
+{
+    // Drawn once per process: a child forked by a test is a run of its own.
+    static pid_t drawnFor = 0;
+    static QString name;
+    if (drawnFor != ::getpid()) {
+        drawnFor = ::getpid();
+        name = OwnNames::own(kNote + u'~' + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    }
+    return name;
+}
 
 bool rememberKeptAtEnd(const QString& settingsFolder, const SaveReport& report)
 {
@@ -31,7 +65,7 @@ bool rememberKeptAtEnd(const QString& settingsFolder, const SaveReport& report)
     const Kind kind = report.outcome.kind;
     if ((kind != Kind::SavedOtherKept && kind != Kind::SavedDamagedKept) || report.outcome.keptAs.isEmpty())
         return true;
-    const QString path = notePath(settingsFolder);
+    const QString path = Folders::child(settingsFolder, keptAtEndFileName());
     QByteArray note;
     // A note that cannot be read is replaced rather than lost with this line.
     if (FileIO::readWhole(path, note, kMaxNoteBytes) != FileIO::ReadResult::Read)
@@ -41,27 +75,26 @@ bool rememberKeptAtEnd(const QString& settingsFolder, const SaveReport& report)
     return FileIO::writeWhole(path, note);
 }
 
-QList<KeptAtEnd> keptAtEnd(const QString& settingsFolder)
+QList<KeptAtEnd> takeKeptAtEnd(const QString& settingsFolder)
 {
     QList<KeptAtEnd> kept;
-    QByteArray note;
-    if (FileIO::readWhole(notePath(settingsFolder), note, kMaxNoteBytes) != FileIO::ReadResult::Read)
-        return kept;
-    for (const QByteArray& line : note.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 3 || (fields[0] != kOther && fields[0] != kDamaged))
+    for (const Folders::Item& item : Folders::items(settingsFolder)) {
+        if (item.directory || !isNote(item.name))
             continue;
-        KeptAtEnd one;
-        one.kind = fields[0] == kOther ? SaveOutcome::Kind::SavedOtherKept : SaveOutcome::Kind::SavedDamagedKept;
-        one.what = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[1]));
-        one.keptAs = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[2]));
-        // One the user has taken away already needs no word.
-        if (FileIO::somethingAt(one.keptAs))
-            kept.append(one);
+        QByteArray note;
+        const bool read = FileIO::readWhole(item.path, note, kMaxNoteBytes) == FileIO::ReadResult::Read;
+        // Removed before it is told: a start that cannot remove it would
+        // tell it again at every start, and of two starts only the one that
+        // removed it tells it.
+        if (!QFile::remove(item.path) || !read)
+            continue;
+        for (const KeptAtEnd& one : linesOf(note)) {
+            // One the user has taken away already needs no word.
+            if (FileIO::somethingAt(one.keptAs))
+                kept.append(one);
+        }
     }
     return kept;
 }
-
-void forgetKeptAtEnd(const QString& settingsFolder) { QFile::remove(notePath(settingsFolder)); }
 
 } // namespace SettingsFiles
