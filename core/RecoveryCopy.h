@@ -123,6 +123,8 @@ public:
     bool drop(int* error = nullptr);
     // The file of this run's copy; empty before the first keep.
     QString file() const;
+    // True while this run's copy is there (kept or adopted, not dropped).
+    bool holdsCopy() const { return m_hasCopy; }
     // True once the folder's file system refused a lock: the copies are
     // still written and offered, but another run may take this one's.
     bool locksRefused() const { return m_locksRefused; }

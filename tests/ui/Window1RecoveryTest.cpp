@@ -26,11 +26,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -163,6 +166,38 @@ int editWithoutLocksQuietly(int& argc, char** argv)
     return 0;
 }
 const TestEnv::ChildEntry editWithoutLocksQuietlyEntry("recovery-edit-without-locks-quietly", editWithoutLocksQuietly);
+
+// The program saves its design as "trip" in the datasets folder and is
+// ended right before the copy of its edits goes: after an edit of the
+// untitled design, or of the dataset named by its argument. Says "skip ..."
+// where that end cannot be arranged; any other line means it was not ended.
+int saveAsTripAndEnd(int& argc, char** argv)
+{
+    const QString opened = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    ChildRun run(argc, argv);
+    Window1& window = *run.window;
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+    if (!opened.isEmpty() && !window.LoadDataset(opened))
+        return 1;
+    setSize(window, 3);
+    if (!Waiting::until([&] { return !timer->isActive() && !copies().isEmpty(); }))
+        return 1;
+    // The file dialog keeps its history through a lock file it removes:
+    // kept nowhere, the first file the run removes is its copy.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    const QByteArray whyNot = HostileFiles::endAtTheFirstRemoval();
+    if (!whyNot.isEmpty()) {
+        std::printf("skip %s\n", whyNot.constData());
+        return 0;
+    }
+    ModalDialogs::answerModal<QFileDialog>([&] { window.SaveFile(true); }, [](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("trip"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    std::printf("not ended\n");
+    return 1;
+}
+const TestEnv::ChildEntry saveAsTripAndEndEntry("recovery-save-as-trip-and-end", saveAsTripAndEnd);
 
 class Recovery : public ::testing::Test {
 protected:
@@ -493,6 +528,76 @@ TEST_F(Recovery, ACopyOfEditsSavedSinceIsNotOfferedAndGoes)
     w->OfferRecovery();
     EXPECT_EQ(boxes.said.size(), 1);
     EXPECT_TRUE(boxes.said.value(0).startsWith(kAsked)) << boxes.said.value(0).toStdString();
+}
+
+// A run saves its edits to another file (a new design's first save, or a
+// dataset saved under a new name) and ends before its copy is removed: the
+// copy's design is in the file it was saved to, so the next start offers
+// nothing and removes the copy, as for edits saved to the file they came from.
+TEST_F(Recovery, EditsSavedToAnotherFileAreNotOfferedBackWhenTheRunEndsBeforeItsCopyGoes)
+{
+    const struct {
+        const char* what;
+        const char* opened; // the dataset the edits were made to; none for the untitled design
+    } cases[] = {
+        {"a new design saved for the first time", nullptr},
+        {"a dataset saved under another name", "春"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearRecovery();
+        const QString trip = Folders::child(Folders::datasetsFolder(), QStringLiteral("trip"));
+        QFile::remove(trip);
+        QByteArray before;
+        const QString opened = c.opened ? plantDataset(QString::fromUtf8(c.opened), 0, &before) : QString();
+
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("recovery-save-as-trip-and-end"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnv::home() + QStringLiteral("/save-as-trip-config"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QCoreApplication::applicationFilePath(), opened.isEmpty() ? QStringList() : QStringList{opened});
+        ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
+        const QString said = QString::fromUtf8(run.readAllStandardOutput());
+        if (said.startsWith(QStringLiteral("skip ")))
+            GTEST_SKIP() << said.toStdString();
+        ASSERT_EQ(run.exitStatus(), QProcess::CrashExit) << said.toStdString();
+        ASSERT_EQ(copies().size(), 1) << "the run was not ended before its copy went";
+        ASSERT_TRUE(QFileInfo::exists(trip));
+        if (c.opened) {
+            EXPECT_EQ(TestFiles::bytesOf(opened), before);
+        }
+
+        auto w = openWindow();
+        Notices boxes;
+        w->OfferRecovery();
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(u'\n').toStdString();
+        EXPECT_FALSE(w->pWork().hasEdits());
+        EXPECT_TRUE(copies().isEmpty());
+    }
+}
+
+// A save to another file that fails leaves the edits unsaved: their copy
+// still names the file the window is on, here none.
+TEST_F(Recovery, ASaveToAnotherFileThatFailsLeavesTheCopyOnTheWindowsFile)
+{
+    auto w = openWindow();
+    setSize(*w, 2);
+    ASSERT_TRUE(Waiting::until([] { return !copies().isEmpty(); }));
+    Notices boxes;
+    const int dialogs = ModalDialogs::answerModal<QFileDialog>([&] { EXPECT_FALSE(w->SaveFile(true)); },
+                                                               [](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(TestEnv::home() + QStringLiteral("/no such folder/trip"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(boxes.said.size(), 1) << boxes.said.join(u'\n').toStdString();
+    EXPECT_TRUE(w->pWork().hasEdits());
+    const RecoveryCopy::Content kept = theCopy();
+    EXPECT_EQ(kept.path, QString());
+    EXPECT_EQ(kept.dataset, DatasetFile::encode(*w->pDataset));
 }
 
 TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
