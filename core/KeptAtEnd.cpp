@@ -5,7 +5,6 @@
 #include "platform/OwnNames.h"
 
 #include <QFile>
-#include <QUuid>
 
 #include <unistd.h>
 
@@ -22,12 +21,12 @@ const QByteArray kDamaged = QByteArrayLiteral("damaged");
 
 const QString kNote = QStringLiteral("kept");
 
-// A note's name: its own kept~<run>, or the one shared name that earlier
+// A note's name: a run's own kept~<id>, or the one shared name that earlier
 // versions wrote, which is taken up as well.
 bool isNote(const QString& name)
 {
     const QString what = OwnNames::what(name);
-    return what == kNote || what.startsWith(kNote + u'~');
+    return what == kNote || (what.startsWith(kNote + u'~') && OwnNames::isDrawnId(what.mid(kNote.size() + 1)));
 }
 
 QList<KeptAtEnd> linesOf(const QByteArray& note)
@@ -54,7 +53,7 @@ QString keptAtEndFileName()
     static QString name;
     if (drawnFor != ::getpid()) {
         drawnFor = ::getpid();
-        name = OwnNames::own(kNote + u'~' + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        name = OwnNames::own(kNote + u'~' + OwnNames::drawnId());
     }
     return name;
 }

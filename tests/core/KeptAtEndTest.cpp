@@ -107,7 +107,7 @@ TEST(KeptAtEnd, AStartTellsTheFilesStillThereOnce)
                                      + damaged.toUtf8().toPercentEncoding() + "\nnonsense\n");
     // A user's files whose names come near.
     const QStringList users = {QStringLiteral("kept"), QStringLiteral(".kept~notes"),
-                               OwnNames::own(QStringLiteral("keptsake"))};
+                               OwnNames::own(QStringLiteral("keptsake")), OwnNames::own(QStringLiteral("kept~notes"))};
     for (const QString& name : users)
         TestFiles::plant(dir.filePath(name), "the user's");
     ASSERT_TRUE(QFile::remove(takenAway));

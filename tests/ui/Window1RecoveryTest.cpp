@@ -602,7 +602,7 @@ TEST_F(Recovery, ASaveToAnotherFileThatFailsLeavesTheCopyOnTheWindowsFile)
 
 TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
 {
-    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
+    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f.unsaved"));
     ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
     const QByteArray whole = [] {
         Dataset d;
@@ -614,7 +614,7 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
     auto w = openWindow();
     Notices boxes;
     w->OfferRecovery();
-    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.damaged"));
+    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f.damaged"));
     EXPECT_EQ(boxes.said, QStringList{QStringLiteral("前回の終了時に保存されていなかった変更を読めません。 / ")
                                       + QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。消さずに「%2」として残しました。")
                                             .arg(damaged, aside)});
@@ -629,10 +629,10 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
 // says why: here every name it could be given is taken.
 TEST_F(Recovery, ADamagedCopyThatCannotBeSetAsideIsToldWhy)
 {
-    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
+    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f.unsaved"));
     ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
     TestFiles::plant(damaged, QByteArray("\x0a" "recovery:1" "cut sh"));
-    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.damaged"));
+    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f.damaged"));
     TestFiles::plant(aside, "an earlier one");
     for (int n = 2; n < 1000; ++n)
         TestFiles::plant(aside + QStringLiteral(".%1").arg(n), "an earlier one");
@@ -975,7 +975,7 @@ TEST_F(Recovery, ACopyALaterProgramLeftIsToldAndLeftAsItIs)
 {
     QByteArray before;
     springWithEditsLeft(before);
-    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~later.unsaved"));
+    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~6a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d.unsaved"));
     const QByteArray bytes = char(10) + QByteArray("recovery:2") + QByteArray("as a later program writes it");
     TestFiles::plant(later, bytes);
 
