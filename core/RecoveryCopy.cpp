@@ -200,8 +200,11 @@ bool RecoveryKeeper::holdLock(QString* why)
             break;
         case FileLock::Outcome::NoFile:
         case FileLock::Outcome::CannotOpen:
+            // Told as the copy it stands for: the lock file is the
+            // program's business, the copy is what the user is told of.
             if (why)
-                *why = QStringLiteral("「%1」を作れません。\n").arg(shown(lock)) + FileIO::reasonText(m_lock.error());
+                *why = QStringLiteral("「%1」を作れません。\n").arg(shown(Folders::child(m_folder, copy)))
+                    + FileIO::reasonText(m_lock.error());
             return false;
         }
     }

@@ -213,6 +213,9 @@ private:
     // shows: every control keeps its place in the content area, and none is
     // covered.
     void CreateNoticeBar();
+    // Where the notice bar lies in the content area: over the preview and its
+    // rulers, which hold no control.
+    QRect NoticeArea() const;
     NoticeBar* m_noticeBar = nullptr;
     // "RetryTimer": runs while a settings file or the recovery copy is
     // unwritten; each time it ends, what is unwritten is written again, with

@@ -384,6 +384,9 @@ TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
     EXPECT_NE(run.answer, QStringLiteral("written"));
     EXPECT_TRUE(run.answer.contains(folder())) << run.answer.toStdString();
     EXPECT_TRUE(run.answer.contains(FileIO::reasonText(EACCES))) << run.answer.toStdString();
+    // The file named is the copy the user is told of, not its lock file.
+    EXPECT_TRUE(run.answer.contains(QStringLiteral(".unsaved」"))) << run.answer.toStdString();
+    EXPECT_FALSE(run.answer.contains(QStringLiteral(".lock"))) << run.answer.toStdString();
 }
 
 TEST_F(RecoveryKeeperTest, ALockFileNobodyHoldsLeavesItsCopyWhateverItSays)

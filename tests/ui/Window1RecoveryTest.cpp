@@ -759,6 +759,8 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsShownInTheBarAndWrittenOnceItCanBe)
             EXPECT_TRUE(bar->texts()[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。残せるようになりしだい、自動で残します。\n")))
                 << bar->texts()[0].toStdString();
             EXPECT_TRUE(bar->texts()[0].contains(c.why)) << bar->texts()[0].toStdString();
+            // A file it names is the copy, never the lock file beside it.
+            EXPECT_FALSE(bar->texts()[0].contains(QStringLiteral(".lock"))) << bar->texts()[0].toStdString();
             EXPECT_TRUE(bar->texts()[0].endsWith(QStringLiteral("\nそれまでに保存しないままプログラムが終わると、変更は失われます。")))
                 << bar->texts()[0].toStdString();
             EXPECT_TRUE(copies().isEmpty());
