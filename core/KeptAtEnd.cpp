@@ -81,13 +81,17 @@ QList<KeptAtEnd> takeKeptAtEnd(const QString& settingsFolder)
         if (item.directory || !isNote(item.name))
             continue;
         QByteArray note;
-        const bool read = FileIO::readWhole(item.path, note, kMaxNoteBytes) == FileIO::ReadResult::Read;
+        if (FileIO::readWhole(item.path, note, kMaxNoteBytes) != FileIO::ReadResult::Read)
+            continue;
+        // A note holds a line at least: a file of that name holding none is
+        // no note of a run, and is left as it is.
+        const QList<KeptAtEnd> lines = linesOf(note);
         // Removed before it is told: a start that cannot remove it would
         // tell it again at every start, and of two starts only the one that
         // removed it tells it.
-        if (!QFile::remove(item.path) || !read)
+        if (lines.isEmpty() || !QFile::remove(item.path))
             continue;
-        for (const KeptAtEnd& one : linesOf(note)) {
+        for (const KeptAtEnd& one : lines) {
             // One the user has taken away already needs no word.
             if (FileIO::somethingAt(one.keptAs))
                 kept.append(one);

@@ -86,7 +86,8 @@ TEST(KeptAtEnd, RunsEndingTogetherLoseNoneOfEachOthersLines)
 
 // What a start tells: the files still there, in the order they were kept,
 // with the kind each was kept as; a note goes once told, the next start tells
-// nothing, and no file but a note is touched.
+// nothing, and no file but a note is touched, not even one named as a note
+// that holds none of a note's lines.
 TEST(KeptAtEnd, AStartTellsTheFilesStillThereOnce)
 {
     QTemporaryDir dir;
@@ -107,7 +108,8 @@ TEST(KeptAtEnd, AStartTellsTheFilesStillThereOnce)
                                      + damaged.toUtf8().toPercentEncoding() + "\nnonsense\n");
     // A user's files whose names come near.
     const QStringList users = {QStringLiteral("kept"), QStringLiteral(".kept~notes"),
-                               OwnNames::own(QStringLiteral("keptsake")), OwnNames::own(QStringLiteral("kept~notes"))};
+                               OwnNames::own(QStringLiteral("keptsake")), OwnNames::own(QStringLiteral("kept~notes")),
+                               OwnNames::own(QStringLiteral("kept~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f"))};
     for (const QString& name : users)
         TestFiles::plant(dir.filePath(name), "the user's");
     ASSERT_TRUE(QFile::remove(takenAway));
