@@ -11,10 +11,16 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <csignal>
+
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) would otherwise end the program in the
+    // middle of a write, with every unwritten edit of the session; ignored,
+    // the write fails with EFBIG and is told like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     AppIdentity::Application qapp(argc, argv);
     // Logout, shutdown and Ctrl+C are heard from the first moment, also while
     // a start-up notice waits for its answer. Until the window can end

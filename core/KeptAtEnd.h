@@ -8,10 +8,15 @@
 // The settings files kept aside at an end nobody answers (a logout, a
 // shutdown): nobody is there to be told, so a note in the settings folder
 // keeps them until the next start tells them.
+//
+// Each run writes a note of its own, so runs that end together (every run
+// gets the signal of a logout at once) never rewrite each other's: no lock
+// is needed, and a run whose end waits behind another run's lock can still
+// note what it kept.
 namespace SettingsFiles {
 
-// The note's name in the settings folder, one of the program's own names
-// (".morvelin~kept").
+// This run's note's name in the settings folder, one of the program's own
+// names (".morvelin~kept~<run>").
 QString keptAtEndFileName();
 
 // One file kept aside, as its report told it: the file named as the notices
@@ -23,15 +28,16 @@ struct KeptAtEnd {
     QString keptAs;
 };
 
-// Adds the kept file of `report` to the note in `settingsFolder`, written
-// whole; nothing for a report that kept nothing. False when the note could
-// not be written.
+// Adds the kept file of `report` to this run's note in `settingsFolder`,
+// written whole; nothing for a report that kept nothing. False when the note
+// could not be written.
 bool rememberKeptAtEnd(const QString& settingsFolder, const SaveReport& report);
-// The files the note in `settingsFolder` holds whose kept name is still
-// taken, in the order they were kept; none when there is no note, or one that
-// cannot be read.
-QList<KeptAtEnd> keptAtEnd(const QString& settingsFolder);
-// Removes the note, once what it held has been told.
-void forgetKeptAtEnd(const QString& settingsFolder);
+// Takes the notes of earlier runs from `settingsFolder`: each one it can
+// remove, and only those, is read and removed, so what it held is told once,
+// by one start, however many start together. A note that cannot be removed
+// (a read-only folder) stays, untold, until a start can. Returns the files
+// those notes held whose kept name is still taken, in the order they were
+// kept.
+QList<KeptAtEnd> takeKeptAtEnd(const QString& settingsFolder);
 
 } // namespace SettingsFiles

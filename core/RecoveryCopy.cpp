@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,43 +26,26 @@ const QByteArray kTag = kTagHead + QByteArray::number(kFormat);
 const QString kCopySuffix = QStringLiteral(".unsaved");
 const QString kLockSuffix = QStringLiteral(".lock");
 
-// This version's copies and locks carry the program's own names
-// (OwnNames), which no dataset has: the state folder may be the datasets
-// folder itself (XDG_STATE_HOME set to XDG_DATA_HOME), and a dataset named
-// "年賀.lock" or "旅行.unsaved" is the user's, not a copy.
+// Copies and locks carry the program's own names (OwnNames) with a drawn
+// id, which no dataset has: the state folder may be the datasets folder
+// itself (XDG_STATE_HOME set to XDG_DATA_HOME), and a dataset named
+// "年賀.lock" or "旅行.unsaved", or a hidden file of the user's such as
+// ".morvelin~notes.lock", is the user's, not a copy or a lock.
 QString copyName(const QString& id) { return OwnNames::own(id + kCopySuffix); }
 QString lockName(const QString& id) { return OwnNames::own(id + kLockSuffix); }
 
-// An earlier version named a run's copy "<id>.unsaved" and its lock
-// "<id>.lock", the id a UUID as QUuid writes it without braces: its copies
-// are still offered, but only such names count, and a copy only when it
-// begins with a copy's tag.
-bool isEarlierId(const QString& id)
+// The id of the copy or lock file named `name` (ending in `suffix`); empty
+// when the file is none of the program's copies or locks. A write's
+// temporary ends in the name of the file it stands in for, a copy's too, and
+// is no copy.
+QString idOf(const QString& name, const QString& suffix)
 {
-    const QUuid uuid = QUuid::fromString(id);
-    return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == id;
-}
-
-// The id of the copy or lock file named `name` (ending in `suffix`), and
-// whether an earlier version named it; an empty id when the file is none of
-// the program's copies or locks. A write's temporary ends in the name of
-// the file it stands in for, a copy's too, and is no copy.
-struct Named {
-    QString id;
-    bool earlier = false;
-};
-Named namedAs(const QString& name, const QString& suffix)
-{
-    if (!name.endsWith(suffix) || OwnNames::isTemporary(QFile::encodeName(name)))
-        return {};
     const QString own = OwnNames::what(name);
-    if (!own.isEmpty())
-        return own.size() > suffix.size() ? Named{own.chopped(suffix.size()), false} : Named{};
-    const QString id = name.chopped(suffix.size());
-    return isEarlierId(id) ? Named{id, true} : Named{};
+    if (!own.endsWith(suffix) || OwnNames::isTemporary(QFile::encodeName(name)))
+        return QString();
+    const QString id = own.chopped(suffix.size());
+    return OwnNames::isDrawnId(id) ? id : QString();
 }
-QString copyNameOf(const Named& named) { return named.earlier ? named.id + kCopySuffix : copyName(named.id); }
-QString lockNameOf(const Named& named) { return named.earlier ? named.id + kLockSuffix : lockName(named.id); }
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -72,13 +54,6 @@ QByteArray headOf(const QString& path)
 {
     QFile file(path);
     return FileIO::openForReading(file) == FileIO::OpenResult::Opened ? file.read(256) : QByteArray();
-}
-
-bool hasCopyTag(const QByteArray& head)
-{
-    BinaryReader in(head);
-    QByteArray tag;
-    return in.readPString(tag) && tag.startsWith(kTagHead);
 }
 
 // A lock file whose copy has gone is no use to anyone: removed while it is
@@ -201,7 +176,7 @@ bool RecoveryKeeper::holdLock(QString* why)
     // The lock file comes before the copy's first write: no other run ever
     // sees this run's copy without it.
     const auto newNames = [] {
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString id = OwnNames::drawnId();
         return std::pair(copyName(id), lockName(id));
     };
     auto [copy, lockOfCopy] = m_lockName.isEmpty() ? newNames() : std::pair(m_copyName, m_lockName);
@@ -225,8 +200,11 @@ bool RecoveryKeeper::holdLock(QString* why)
             break;
         case FileLock::Outcome::NoFile:
         case FileLock::Outcome::CannotOpen:
+            // Told as the copy it stands for: the lock file is the
+            // program's business, the copy is what the user is told of.
             if (why)
-                *why = QStringLiteral("「%1」を作れません。\n").arg(shown(lock)) + FileIO::reasonText(m_lock.error());
+                *why = QStringLiteral("「%1」を作れません。\n").arg(shown(Folders::child(m_folder, copy)))
+                    + FileIO::reasonText(m_lock.error());
             return false;
         }
     }
@@ -267,17 +245,15 @@ std::vector<LeftCopy> RecoveryKeeper::claimLeftBehind()
     std::vector<LeftCopy> left;
     const QList<Folders::Item> items = Folders::items(m_folder);
     for (const Folders::Item& item : items) {
-        const Named named = item.directory ? Named{} : namedAs(item.name, kCopySuffix);
-        if (named.id.isEmpty() || item.name == m_copyName || m_passedOver.contains(item.name))
+        const QString id = item.directory ? QString() : idOf(item.name, kCopySuffix);
+        if (id.isEmpty() || item.name == m_copyName || m_passedOver.contains(item.name))
             continue;
         const QByteArray head = headOf(item.path);
-        if (named.earlier && !hasCopyTag(head))
-            continue;
         LeftCopy copy;
         copy.file = item.path;
-        copy.m_id = named.id;
+        copy.m_id = id;
         copy.m_copyName = item.name;
-        copy.m_lockName = lockNameOf(named);
+        copy.m_lockName = lockName(id);
         // Left where it is, untouched, for the program that wrote it: not
         // even a lock file is made beside it.
         if (RecoveryCopy::isNewerFormat(head)) {
@@ -312,12 +288,12 @@ std::vector<LeftCopy> RecoveryKeeper::claimLeftBehind()
     }
     // A run that ended without a copy left only its lock file.
     for (const Folders::Item& item : items) {
-        const Named named = item.directory ? Named{} : namedAs(item.name, kLockSuffix);
-        if (named.id.isEmpty() || item.name == m_lockName)
+        const QString id = item.directory ? QString() : idOf(item.name, kLockSuffix);
+        if (id.isEmpty() || item.name == m_lockName)
             continue;
-        const QString copy = Folders::child(m_folder, copyNameOf(named));
-        // An earlier version's lock files are empty: anything else is no lock file of a run.
-        if (FileIO::somethingAt(copy) || (named.earlier && QFileInfo(item.path).size() != 0))
+        const QString copy = Folders::child(m_folder, copyName(id));
+        // A run's lock file holds nothing: anything else is no lock file of a run.
+        if (FileIO::somethingAt(copy) || QFileInfo(item.path).size() != 0)
             continue;
         FileLock lock;
         const FileLock::Outcome taken = lock.take(item.path, false);

@@ -101,9 +101,9 @@ private:
 // all the same. On a file system that takes no locks the copies are still
 // written and offered, but a run's copy is not kept from the others; a lock
 // file is removed there once its copy has gone, as it is elsewhere.
-// The copies an earlier version left ("<uuid>.unsaved" beside "<uuid>.lock")
-// are offered too: only those whose name is such a UUID and whose bytes begin
-// with a copy's tag.
+// Only names exactly so made, with an id drawn as the program draws it
+// (OwnNames::drawnId), are taken for copies or locks; nothing else in the
+// folder is ever removed or renamed, and never a visible name.
 class RecoveryKeeper {
 public:
     explicit RecoveryKeeper(const QString& folder);
@@ -123,6 +123,8 @@ public:
     bool drop(int* error = nullptr);
     // The file of this run's copy; empty before the first keep.
     QString file() const;
+    // True while this run's copy is there (kept or adopted, not dropped).
+    bool holdsCopy() const { return m_hasCopy; }
     // True once the folder's file system refused a lock: the copies are
     // still written and offered, but another run may take this one's.
     bool locksRefused() const { return m_locksRefused; }

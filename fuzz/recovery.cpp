@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString folder = Fuzz::scratchFolder() + QStringLiteral("/recovery");
     QDir(folder).removeRecursively();
     FUZZ_CHECK(QDir().mkpath(folder));
-    Fuzz::putFile(folder + QLatin1Char('/') + OwnNames::own(QStringLiteral("left.unsaved")), file);
+    Fuzz::putFile(folder + QLatin1Char('/') + OwnNames::own(QStringLiteral("0e5f6a7b-8c9d-4e0f-9a1b-3c4d5e6f7a8b.unsaved")), file);
     {
         RecoveryKeeper keeper(folder);
         const std::vector<LeftCopy> left = keeper.claimLeftBehind();

@@ -1,6 +1,7 @@
 #include "platform/OwnNames.h"
 
 #include <QFile>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -23,6 +24,14 @@ bool isOwn(const QString& name) { return name.size() > prefix().size() && name.s
 QString own(const QString& what) { return prefix() + what; }
 
 QString what(const QString& name) { return isOwn(name) ? name.mid(prefix().size()) : QString(); }
+
+QString drawnId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+bool isDrawnId(const QString& id)
+{
+    const QUuid uuid = QUuid::fromString(id);
+    return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == id;
+}
 
 QByteArray temporaryHead() { return QByteArray(kTemporaryHead); }
 

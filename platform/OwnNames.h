@@ -24,6 +24,13 @@ QString own(const QString& what);
 // The `what` of an own() name; empty for a name that is not the program's.
 QString what(const QString& name);
 
+// The part of an own name that sets one run's file apart from another's (a
+// recovery copy and its lock, a note kept for the next start): drawn at
+// random, a UUID as QUuid writes it without braces. Only a name with such a
+// part, exactly so written, is taken for one of these files.
+QString drawnId();
+bool isDrawnId(const QString& id);
+
 // A temporary: prefix() + "tmp~", six letters or digits drawn at random,
 // "~" and a tail (the name of the file it stands in for, "page.pdf"), so a
 // listing shows what it was for. Only a temporary is ever removed because

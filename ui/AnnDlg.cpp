@@ -383,6 +383,9 @@ void AnnDlg::BevelButton1_Action()
     AddItem();
     ListBox1->setCurrentItem(ListBox1->topLevelItem(ListBox1->topLevelItemCount() - 1));
     GroupBox1->setEnabled(true);
+    // "＋" is disabled now, and the focus would pass on to "閉じる", where a
+    // space closes the editor: the keys typed next are the new row's text.
+    EditField1->setFocus(Qt::OtherFocusReason);
 }
 
 void AnnDlg::BevelButton2_Action()

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 NoticeBar::NoticeBar(QWidget* parent)
     : QFrame(parent)
     , m_rows(new QVBoxLayout(this))
@@ -14,6 +16,7 @@ NoticeBar::NoticeBar(QWidget* parent)
     setObjectName(QStringLiteral("NoticeBar"));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
+    hide();
     QPalette shade = palette();
     shade.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
     setPalette(shade);
@@ -85,26 +88,27 @@ QStringList NoticeBar::texts() const
     return shown;
 }
 
-void NoticeBar::setRowWidth(int width)
+void NoticeBar::setArea(const QRect& area)
 {
-    m_width = width;
+    m_area = area;
     follow();
 }
 
 void NoticeBar::follow()
 {
-    if (m_width > 0) {
-        setFixedWidth(m_width);
-        // Word-wrapped labels: the height is the one for this width, as the
-        // bar's holder asks only for a size hint.
-        m_rows->invalidate();
-        setFixedHeight(m_rows->totalHeightForWidth(m_width));
-    }
-    const bool shown = !m_shown.isEmpty();
-    if (shown == m_holds)
+    if (m_shown.isEmpty()) {
+        hide();
         return;
-    m_holds = shown;
-    emit shownChanged(shown);
+    }
+    if (m_area.isValid()) {
+        // Word-wrapped labels: the height is the one for this width.
+        m_rows->invalidate();
+        const int height = std::min(m_rows->totalHeightForWidth(m_area.width()), m_area.height());
+        setGeometry(m_area.left(), m_area.bottom() + 1 - height, m_area.width(), height);
+    }
+    // Over whatever the part holds.
+    raise();
+    show();
 }
 
 void NoticeBar::paintEvent(QPaintEvent* event)

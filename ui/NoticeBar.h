@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +13,10 @@ class QVBoxLayout;
 // user is typing in, and a space would press its button. Nothing in the bar
 // takes the focus or has a default button. Each notice stays until its cause
 // is over and the window takes it back; a notice that only informs carries a
-// "×" that closes it. Its holder shows it while it holds any notice
-// (shownChanged).
+// "×" that closes it. It lies over a part of its parent that holds no
+// control (setArea), at that part's foot, and shows itself only while it
+// holds a notice: nothing the user may be about to click moves or is covered
+// when a notice comes or goes.
 class NoticeBar : public QFrame {
     Q_OBJECT
 public:
@@ -27,15 +30,12 @@ public:
     // The texts shown, top to bottom.
     QStringList texts() const;
 
-    // The width the bar is laid out to: its height follows its texts.
-    void setRowWidth(int width);
+    // The part of the parent the bar lies over: as wide as it, at its foot,
+    // and as tall as the texts need for that width, at most the whole part.
+    void setArea(const QRect& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-signals:
-    // The bar holds a notice (true) or none any more (false).
-    void shownChanged(bool shown);
 
 private:
     struct Row {
@@ -45,6 +45,5 @@ private:
     void follow();
     QVBoxLayout* m_rows;
     QList<Row> m_shown;
-    int m_width = 0;
-    bool m_holds = false;
+    QRect m_area;
 };

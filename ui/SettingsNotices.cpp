@@ -139,8 +139,7 @@ bool logAtQuit(const SettingsFiles::SaveReport& report)
 
 void tellKeptAtLastEnd(const QString& settingsFolder)
 {
-    const QList<SettingsFiles::KeptAtEnd> kept = SettingsFiles::keptAtEnd(settingsFolder);
-    for (const SettingsFiles::KeptAtEnd& one : kept) {
+    for (const SettingsFiles::KeptAtEnd& one : SettingsFiles::takeKeptAtEnd(settingsFolder)) {
         const QString keptAs = QDir::toNativeSeparators(one.keptAs);
         if (one.kind == Kind::SavedOtherKept) {
             Globals::gCautionDlg1(
@@ -152,9 +151,6 @@ void tellKeptAtLastEnd(const QString& settingsFolder)
                 QStringLiteral("その起動での%1を保存しました。").arg(one.what));
         }
     }
-    // Once told, forgotten: a note that told nothing (its files taken away
-    // since) goes too.
-    SettingsFiles::forgetKeptAtEnd(settingsFolder);
 }
 
 void log(const QString& message, const QString& why)

@@ -165,6 +165,11 @@ private:
     // the copy. A copy that cannot be written is shown in the notice bar,
     // with why, until it is, and tried again as the settings files are.
     void RecoveryTimer_Action();
+    // Before the design is saved to `f`, a file other than the one its copy
+    // names: the copy names `f`, so that a run ended between the save and the
+    // copy's removal leaves a copy the next start finds saved. Nothing when
+    // there is no copy.
+    void PointRecoveryCopyAt(const QString& f);
     // Removes the copy once the edits are saved or dropped; one that cannot
     // be removed is told once and tried again at the next save and at quit.
     void DropRecoveryCopy();
@@ -208,6 +213,9 @@ private:
     // shows: every control keeps its place in the content area, and none is
     // covered.
     void CreateNoticeBar();
+    // Where the notice bar lies in the content area: over the preview and its
+    // rulers, which hold no control.
+    QRect NoticeArea() const;
     NoticeBar* m_noticeBar = nullptr;
     // "RetryTimer": runs while a settings file or the recovery copy is
     // unwritten; each time it ends, what is unwritten is written again, with

@@ -208,10 +208,17 @@ bool Window1::SaveFile(bool saveAs)
         // Nothing written; the edits stay unsaved, for 別名で保存.
         return false;
     }
-    // A failed write keeps the old file and the edits: they are still unsaved.
+    const bool elsewhere = f != pWork().path();
+    if (elsewhere)
+        PointRecoveryCopyAt(f);
+    // A failed write keeps the old file and the edits: they are still unsaved,
+    // and their copy names the file the window is on again.
     QByteArray written;
-    if (!SaveDataset(f, written))
+    if (!SaveDataset(f, written)) {
+        if (elsewhere && m_recovery->holdsCopy())
+            KeepRecoveryCopy(nullptr);
         return false;
+    }
     // The window goes on with the file just written, as it is on screen; the
     // list shows it (new, or written again after it was removed) selected.
     ChangeWork(WorkChange::Saved, f, written);

@@ -107,6 +107,24 @@ bool Window1::KeepRecoveryCopy(QString* why)
     return m_recovery->keep(content, why);
 }
 
+void Window1::PointRecoveryCopyAt(const QString& f)
+{
+    if (!pDataset || !m_recovery->holdsCopy())
+        return;
+    RecoveryCopy::Content content;
+    content.path = f;
+    content.written = QDateTime::currentDateTimeUtc();
+    // What the file holds before the save replaces it, as the window would
+    // have read it: restored after a save that never happened, the edits
+    // are still saved over it without a question.
+    if (FileIO::readWhole(f, content.fileBytes) != FileIO::ReadResult::Read)
+        content.fileBytes.clear();
+    content.dataset = DatasetFile::encode(*pDataset);
+    // Not rewritten, the copy still holds the edits under the name it had:
+    // the save goes on, and the copy goes with it.
+    m_recovery->keep(content);
+}
+
 bool Window1::KeepRecoveryCopyAtEnd()
 {
     m_recoveryTimer->stop();

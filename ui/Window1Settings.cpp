@@ -4,28 +4,12 @@
 #include "ui/NoticeBar.h"
 #include "ui/SettingsNotices.h"
 
-#include <QToolBar>
 #include <QTimer>
 
 void Window1::CreateNoticeBar()
 {
-    // A row of its own under the toolbar: the content area below keeps its
-    // fixed places and only moves down while the bar shows.
-    addToolBarBreak(Qt::TopToolBarArea);
-    auto* holder = new QToolBar(this);
-    holder->setObjectName(QStringLiteral("NoticeBarHolder"));
-    holder->setMovable(false);
-    holder->setFloatable(false);
-    holder->setFocusPolicy(Qt::NoFocus);
-    holder->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, holder);
-    m_noticeBar = new NoticeBar(holder);
-    holder->addWidget(m_noticeBar);
-    // As wide as the content area: the window keeps its width.
-    const int around = holder->sizeHint().width() - m_noticeBar->sizeHint().width();
-    m_noticeBar->setRowWidth(centralWidget()->width() - around);
-    holder->hide();
-    connect(m_noticeBar, &NoticeBar::shownChanged, holder, &QToolBar::setVisible);
+    m_noticeBar = new NoticeBar(centralWidget());
+    m_noticeBar->setArea(NoticeArea());
 
     m_retryTimer = new QTimer(this);
     m_retryTimer->setObjectName(QStringLiteral("RetryTimer"));

@@ -49,6 +49,15 @@ void Window1::InitSheetCanvases(QWidget* parent)
     Canvas10 = makeCanvas(parent, "Canvas10", 20, 190, 390, 30, [this](SheetSurface& g) { Canvas10_Paint(g); });
 }
 
+QRect Window1::NoticeArea() const
+{
+    // From the vertical ruler's left edge to the horizontal one's right, and
+    // from the horizontal ruler down to the content area's foot: the preview
+    // of every sheet size lies within, and nothing there takes a click.
+    const QRect rulers = Canvas9->geometry().united(Canvas10->geometry());
+    return QRect(rulers.left(), rulers.top(), rulers.width(), centralWidget()->height() - rulers.top());
+}
+
 void Window1::InitDOWLine()
 {
     if (pDataset)

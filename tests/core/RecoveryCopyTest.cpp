@@ -6,6 +6,7 @@
 #include "core/RecoveryCopy.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
+#include "platform/OwnNames.h"
 
 #include "support/HostileFiles.h"
 #include "support/TestFiles.h"
@@ -275,15 +276,15 @@ TEST_F(RecoveryKeeperTest, LeftCopiesComeUnreadableFirstThenNewestFirst)
         return found;
     };
     ASSERT_EQ(lone().size(), 1);
-    TestFiles::plant(Folders::child(folder(), QStringLiteral(".morvelin~damaged-by-a-crash.unsaved")), "recovery:1 garbage");
-    TestFiles::plant(Folders::child(folder(), QStringLiteral(".morvelin~from-a-newer-program.unsaved")),
+    TestFiles::plant(Folders::child(folder(), QStringLiteral(".morvelin~7b2c3d4e-5f6a-4b7c-8d9e-0f1a2b3c4d5e.unsaved")), "recovery:1 garbage");
+    TestFiles::plant(Folders::child(folder(), QStringLiteral(".morvelin~8c3d4e5f-6a7b-4c8d-9e0f-1a2b3c4d5e6f.unsaved")),
                      QByteArray("\x0a" "recovery:2" "what a later program writes"));
     RecoveryKeeper next(folder());
     const std::vector<LeftCopy> left = next.claimLeftBehind();
     ASSERT_EQ(left.size(), 4u);
     EXPECT_FALSE(left[0].readable);
     EXPECT_FALSE(left[0].newer);
-    EXPECT_EQ(QFileInfo(left[0].file).fileName(), QStringLiteral(".morvelin~damaged-by-a-crash.unsaved"));
+    EXPECT_EQ(QFileInfo(left[0].file).fileName(), QStringLiteral(".morvelin~7b2c3d4e-5f6a-4b7c-8d9e-0f1a2b3c4d5e.unsaved"));
     EXPECT_FALSE(left[1].readable);
     EXPECT_TRUE(left[1].newer);
     EXPECT_EQ(left[2].content.path, QStringLiteral("/d/新"));
@@ -325,12 +326,12 @@ TEST_F(RecoveryKeeperTest, ALeftCopyIsTakenOverRemovedOrKeptAside)
     // as every file the program keeps aside.
     for (const char* expected : {".damaged", ".damaged.2", ".damaged.3"}) {
         SCOPED_TRACE(expected);
-        const QString file = Folders::child(folder(), QStringLiteral(".morvelin~x.unsaved"));
+        const QString file = Folders::child(folder(), QStringLiteral(".morvelin~9d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f7a.unsaved"));
         TestFiles::plant(file, "not a copy");
         left = run.claimLeftBehind();
         ASSERT_EQ(left.size(), 1u);
         const QString aside = run.keepAside(std::move(left[0]));
-        EXPECT_EQ(aside, Folders::child(folder(), QStringLiteral(".morvelin~x") + QLatin1String(expected)));
+        EXPECT_EQ(aside, Folders::child(folder(), QStringLiteral(".morvelin~9d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f7a") + QLatin1String(expected)));
         EXPECT_EQ(TestFiles::bytesOf(aside), QByteArray("not a copy"));
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_TRUE(run.claimLeftBehind().empty());
@@ -383,6 +384,9 @@ TEST_F(RecoveryKeeperTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesTheLastOne)
     EXPECT_NE(run.answer, QStringLiteral("written"));
     EXPECT_TRUE(run.answer.contains(folder())) << run.answer.toStdString();
     EXPECT_TRUE(run.answer.contains(FileIO::reasonText(EACCES))) << run.answer.toStdString();
+    // The file named is the copy the user is told of, not its lock file.
+    EXPECT_TRUE(run.answer.contains(QStringLiteral(".unsaved」"))) << run.answer.toStdString();
+    EXPECT_FALSE(run.answer.contains(QStringLiteral(".lock"))) << run.answer.toStdString();
 }
 
 TEST_F(RecoveryKeeperTest, ALockFileNobodyHoldsLeavesItsCopyWhateverItSays)
@@ -519,7 +523,7 @@ TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
     for (const auto& t : tags)
         EXPECT_EQ(RecoveryCopy::isNewerFormat(tagged(t.tag)), t.newer) << t.tag;
 
-    const QString later = Folders::child(folder(), QStringLiteral(".morvelin~later.unsaved"));
+    const QString later = Folders::child(folder(), QStringLiteral(".morvelin~6a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d.unsaved"));
     const QByteArray bytes = tagged("recovery:2");
     ASSERT_TRUE(Folders::createFolder(folder()));
     TestFiles::plant(later, bytes);
@@ -532,11 +536,11 @@ TEST_F(RecoveryKeeperTest, ACopyOfALaterFormatIsLeftUntouched)
     }
     EXPECT_EQ(TestFiles::bytesOf(later), bytes);
     // Not even a lock file is made beside it.
-    EXPECT_EQ(names(), QStringList{QStringLiteral(".morvelin~later.unsaved")});
+    EXPECT_EQ(names(), QStringList{QStringLiteral(".morvelin~6a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d.unsaved")});
     EXPECT_TRUE(run.claimLeftBehind().empty()) << "told once a run";
     RecoveryKeeper next(folder());
     EXPECT_EQ(next.claimLeftBehind().size(), 1u);
-    EXPECT_EQ(names(), QStringList{QStringLiteral(".morvelin~later.unsaved")});
+    EXPECT_EQ(names(), QStringList{QStringLiteral(".morvelin~6a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d.unsaved")});
 }
 
 TEST_F(RecoveryKeeperTest, ARunOnAFileSystemThatTakesNoLocksStillKeepsAndFindsCopies)
@@ -572,7 +576,7 @@ TEST_F(RecoveryKeeperTest, OnAFileSystemThatTakesNoLocksNoLockFileOutlivesItsCop
         RecoveryKeeper ended(folder());
         ASSERT_TRUE(ended.keep(aCopy(QStringLiteral("/d/春"), 1, kWhen)));
     }
-    const QString later = Folders::child(folder(), QStringLiteral(".morvelin~later.unsaved"));
+    const QString later = Folders::child(folder(), QStringLiteral(".morvelin~6a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d.unsaved"));
     TestFiles::plant(later, QByteArray("\x0a" "recovery:2" "what a later program writes"));
     const HostileFiles::ChildAnswer run = HostileFiles::inChildWithoutFileLocks([&] {
         QStringList said;
@@ -593,75 +597,83 @@ TEST_F(RecoveryKeeperTest, OnAFileSystemThatTakesNoLocksNoLockFileOutlivesItsCop
     });
     if (!run.ran)
         GTEST_SKIP() << run.whyNot.toStdString();
-    EXPECT_EQ(run.answer.toStdString(), ".morvelin~later.unsaved | refused | .morvelin~later.unsaved");
+    EXPECT_EQ(run.answer.toStdString(), ".morvelin~6a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d.unsaved | refused | .morvelin~6a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d.unsaved");
 }
 
 // The state folder may be the datasets folder (XDG_STATE_HOME set to
-// XDG_DATA_HOME): the user's datasets there, whatever their names, are never
-// taken for copies or locks, while the copies an earlier version left under
-// its names ("<uuid>.unsaved" beside "<uuid>.lock") are still offered.
-TEST_F(RecoveryKeeperTest, TheUsersFilesInTheFolderAreNeverTakenForCopiesOrLocks)
+// XDG_DATA_HOME): of what is there, a run takes for copies and locks only the
+// names the program makes, with an id drawn as it draws them. The user's
+// files, hidden or visible, whatever their names and bytes, are neither
+// offered, removed nor renamed; the program's own are handled as ever.
+TEST_F(RecoveryKeeperTest, OnlyTheProgramsOwnNamesAreTakenForCopiesOrLocks)
 {
     ASSERT_TRUE(Folders::createFolder(folder()));
-    const QString earlier = QStringLiteral("2b1e8c3a-5f4d-4f0e-9a7b-1c2d3e4f5a6b");
-    const QString earlierDamaged = QStringLiteral("0c9d8e7f-6a5b-4c3d-8e1f-a0b1c2d3e4f5");
-    const QString earlierLone = QStringLiteral("f0e1d2c3-b4a5-4968-8776-655443322110");
+    const QByteArray aCopyFile = RecoveryCopy::encode(aCopy(QStringLiteral("/d/前"), 1, kWhen));
+    const QString offered = QStringLiteral("2b1e8c3a-5f4d-4f0e-9a7b-1c2d3e4f5a6b");
+    const QString damaged = QStringLiteral("0c9d8e7f-6a5b-4c3d-8e1f-a0b1c2d3e4f5");
+    const QString lone = QStringLiteral("f0e1d2c3-b4a5-4968-8776-655443322110");
+    enum Fate { Untouched, Offered, KeptAside, Removed };
     const struct {
         QString name;
         QByteArray bytes;
-    } users[] = {
-        {QStringLiteral("年賀.lock"), aDataset(1)},
-        {QStringLiteral("旅行.unsaved"), aDataset(2)},
-        {QStringLiteral("旅行.lock"), QByteArray()},
-        {QStringLiteral(".notes.config"), "the user's"},
-        // A dataset whose name looks like an earlier version's copy or lock.
-        {QStringLiteral("9a8b7c6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d.unsaved"), aDataset(3)},
-        {QStringLiteral("9a8b7c6d-5e4f-4a3b-9c2d-1e0f9a8b7c6e.lock"), aDataset(0)},
+        Fate fate;
+    } files[] = {
+        // The user's.
+        {QStringLiteral("年賀.lock"), aDataset(1), Untouched},
+        {QStringLiteral("旅行.unsaved"), aDataset(2), Untouched},
+        {QStringLiteral("旅行.lock"), QByteArray(), Untouched},
+        {QStringLiteral(".notes.config"), "the user's", Untouched},
+        {QStringLiteral(".morvelin~notes.lock"), QByteArray(), Untouched},
+        {QStringLiteral(".morvelin~junk.unsaved"), "junk", Untouched},
+        {QStringLiteral(".morvelin~旅行.unsaved"), aCopyFile, Untouched},
+        {QStringLiteral("123e4567-e89b-12d3-a456-426614174000.lock"), QByteArray(), Untouched},
+        {QStringLiteral("9a8b7c6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d.unsaved"), aCopyFile, Untouched},
+        {QStringLiteral(".morvelin~123E4567-E89B-12D3-A456-426614174000.lock"), QByteArray(), Untouched},
+        {QStringLiteral(".morvelin~{123e4567-e89b-12d3-a456-426614174000}.lock"), QByteArray(), Untouched},
+        {QStringLiteral(".morvelin~123e4567-e89b-12d3-a456-426614174000.lock"), "not empty", Untouched},
+        // What a write of a copy cut short between its link and its rename left.
+        {QStringLiteral(".morvelin~tmp~Ab3xYz~.morvelin~") + offered + QStringLiteral(".unsaved"), aCopyFile, Untouched},
+        // The program's own: a copy and its lock, a damaged copy, and a lock
+        // file whose run ended without a copy.
+        {OwnNames::own(offered + QStringLiteral(".unsaved")), aCopyFile, Offered},
+        {OwnNames::own(offered + QStringLiteral(".lock")), QByteArray(), Removed},
+        {OwnNames::own(damaged + QStringLiteral(".unsaved")), "recovery:1 cut sh", KeptAside},
+        {OwnNames::own(lone + QStringLiteral(".lock")), QByteArray(), Removed},
     };
-    for (const auto& u : users)
-        TestFiles::plant(Folders::child(folder(), u.name), u.bytes);
-    TestFiles::plant(Folders::child(folder(), earlier + QStringLiteral(".unsaved")),
-                     RecoveryCopy::encode(aCopy(QStringLiteral("/d/前"), 1, kWhen)));
-    TestFiles::plant(Folders::child(folder(), earlier + QStringLiteral(".lock")), QByteArray());
-    TestFiles::plant(Folders::child(folder(), earlierDamaged + QStringLiteral(".unsaved")),
-                     QByteArray("\x0a" "recovery:1" "cut sh"));
-    TestFiles::plant(Folders::child(folder(), earlierLone + QStringLiteral(".lock")), QByteArray());
-    // What a write of a copy cut short between its link and its rename left.
-    const QString cutShort = QStringLiteral(".morvelin~tmp~Ab3xYz~.morvelin~") + earlier + QStringLiteral(".unsaved");
-    TestFiles::plant(Folders::child(folder(), cutShort), RecoveryCopy::encode(aCopy(QStringLiteral("/d/中"), 1, kWhen)));
+    for (const auto& f : files)
+        TestFiles::plant(Folders::child(folder(), f.name), f.bytes);
+
+    QStringList handled;
     {
         RecoveryKeeper run(folder());
-        std::vector<LeftCopy> left = run.claimLeftBehind();
-        ASSERT_EQ(left.size(), 2u);
-        EXPECT_FALSE(left[0].readable);
-        EXPECT_EQ(QFileInfo(left[0].file).fileName(), earlierDamaged + QStringLiteral(".unsaved"));
-        EXPECT_EQ(run.keepAside(std::move(left[0])),
-                  Folders::child(folder(), QStringLiteral(".morvelin~") + earlierDamaged + QStringLiteral(".damaged")));
-        ASSERT_TRUE(left[1].readable);
-        EXPECT_EQ(left[1].content.path, QStringLiteral("/d/前"));
-        EXPECT_FALSE(FileIO::somethingAt(Folders::child(folder(), earlierLone + QStringLiteral(".lock"))));
-
-        // Taken over, the earlier copy is this run's, under its own name.
-        run.adopt(std::move(left[1]));
-        ASSERT_TRUE(run.keep(aCopy(QStringLiteral("/d/前"), 2, kWhen)));
-        EXPECT_EQ(QFileInfo(run.file()).fileName(), earlier + QStringLiteral(".unsaved"));
-        EXPECT_TRUE(run.drop());
-        // A new copy of this version's own.
-        RecoveryKeeper another(folder());
-        ASSERT_TRUE(another.keep(aCopy(QString(), 3, kWhen)));
-        const QString name = QFileInfo(another.file()).fileName();
-        EXPECT_TRUE(name.startsWith(QStringLiteral(".morvelin~")) && name.endsWith(QStringLiteral(".unsaved")))
-            << name.toStdString();
-        EXPECT_TRUE(FileIO::somethingAt(another.file().chopped(int(strlen(".unsaved"))) + QStringLiteral(".lock")));
-        EXPECT_TRUE(another.drop());
+        for (LeftCopy& left : run.claimLeftBehind()) {
+            const QString name = QFileInfo(left.file).fileName();
+            handled << name;
+            if (left.readable) {
+                EXPECT_EQ(left.content.path, QStringLiteral("/d/前"));
+                EXPECT_TRUE(run.discard(std::move(left)));
+            } else {
+                EXPECT_EQ(run.keepAside(std::move(left)), Folders::child(folder(), OwnNames::own(damaged + QStringLiteral(".damaged"))));
+            }
+        }
     }
-    QStringList expected{QStringLiteral(".morvelin~") + earlierDamaged + QStringLiteral(".damaged"), cutShort};
-    for (const auto& u : users) {
-        EXPECT_EQ(TestFiles::bytesOf(Folders::child(folder(), u.name)), u.bytes) << u.name.toStdString();
-        expected << u.name;
+    QStringList expectedHandled;
+    QStringList expectedLeft{OwnNames::own(damaged + QStringLiteral(".damaged"))};
+    for (const auto& f : files) {
+        if (f.fate == Offered || f.fate == KeptAside)
+            expectedHandled << f.name;
+        if (f.fate == Untouched) {
+            expectedLeft << f.name;
+            EXPECT_EQ(TestFiles::bytesOf(Folders::child(folder(), f.name)), f.bytes) << f.name.toStdString();
+        }
     }
-    expected.sort();
-    EXPECT_EQ(names(), expected);
+    handled.sort();
+    expectedHandled.sort();
+    expectedLeft.sort();
+    EXPECT_EQ(handled, expectedHandled);
+    QStringList left = names();
+    left.sort();
+    EXPECT_EQ(left, expectedLeft);
 }
 
 TEST_F(RecoveryKeeperTest, CopiesInAFolderNothingCanBeWrittenToAreOfferedAndRemovalIsRetried)

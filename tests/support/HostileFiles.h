@@ -267,6 +267,26 @@ inline QByteArray refuseFileLocks()
     return QByteArray();
 }
 
+// From now on, the first unlink(2) or unlinkat(2) of this process kills it
+// (SIGSYS), as a kill or a power cut would end it just before it removes a
+// file: everything it wrote before is on the disk, and nothing after. For a
+// child process only. Empty when it holds, else why the kernel allows no such
+// filter.
+inline QByteArray endAtTheFirstRemoval()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlink, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return QByteArray("cannot filter the process's system calls: ") + std::strerror(errno);
+    return QByteArray();
+}
+
 // Runs `work` in a forked child whose file locks are refused
 // (refuseFileLocks). The work's answer comes back through a pipe; whyNot
 // says why when the child could not refuse them.

@@ -752,6 +752,33 @@ TEST_F(AnnEditorRun, AddThenCloseGivesOneEveryYearEntry)
     EXPECT_EQ(a.tt, QVariant(QString()));
 }
 
+// "＋" turns disabled once its row is there, so the keys must not stay with
+// it: the new row's text takes them. Typed straight away, letters and a space
+// go into the row; none of them closes the editor.
+TEST_F(AnnEditorRun, KeysTypedRightAfterAddGoIntoTheNewRowsText)
+{
+    w->pAnvsy = {entry(QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("A"))};
+    bool openAfterTyping = false;
+    run([&](AnnDlg* d) {
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d, Waiting::kStepMs));
+        QTest::mouseClick(d->BevelButton1, Qt::LeftButton);
+        // Where the keyboard's keys go: the focus, else the window itself.
+        const auto type = [d](const QString& keys) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClicks(focused ? focused : d, keys);
+        };
+        type(QStringLiteral("Tanabata"));
+        type(QStringLiteral(" "));
+        type(QStringLiteral("day"));
+        openAfterTyping = d->isVisible();
+        close(d);
+    });
+    EXPECT_TRUE(openAfterTyping);
+    ASSERT_EQ(w->pAnvsy.size(), 2);
+    EXPECT_EQ(w->pAnvsy.at(1).tt, QVariant(QStringLiteral("Tanabata day")));
+}
+
 TEST_F(AnnEditorRun, WithoutAChangeTheEntriesKeepTheirValuesAndKinds)
 {
     w->pAnvsy = {entry(QStringLiteral("0"), 5, 5, QStringLiteral("A")),

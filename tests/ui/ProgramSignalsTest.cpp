@@ -5,8 +5,8 @@
 
 #include "core/AnniversaryFile.h"
 #include "core/Preferences.h"
+#include "platform/FileIO.h"
 
-#include "support/HostileFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -20,6 +20,8 @@
 #include <csignal>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,21 +207,27 @@ TEST(TheProgram, EndsOnAnEndSignalWhileAStartUpNoticeWaits)
 }
 
 // A quit that cannot store a settings file, here a first run's preferences
-// on a disk that takes no more than a few bytes: the program still ends, but
-// its status says so, and its standard error names the file and why.
+// under a file-size limit of a few bytes: the write fails with EFBIG rather
+// than killing the program, which still ends through its quit, with a status
+// that says so, and its standard error names the file and why.
 TEST(TheProgram, AnEndSignalWhoseQuitCannotStoreASettingsFileEndsWithAFailureStatus)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString pref = settingsFile(home.path(), "pref");
     QProcess program;
-    {
-        // The child takes the limit with it; the test itself goes on without.
-        HostileFiles::FileSizeLimit full(8);
-        ASSERT_TRUE(full.active());
-        ASSERT_TRUE(startIn(home.path(), program, QProcess::SeparateChannels));
-        ASSERT_TRUE(program.waitForStarted(10000));
-    }
+    // The limit is set in the child alone, with SIGXFSZ at its default as a
+    // shell's `ulimit -f` leaves it: the program must not be killed by it.
+    program.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit size {};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 8;
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+            ::_exit(99);
+    });
+    ASSERT_TRUE(startIn(home.path(), program, QProcess::SeparateChannels));
+    ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(catchesEndSignals(program));
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
 
@@ -229,6 +237,7 @@ TEST(TheProgram, AnEndSignalWhoseQuitCannotStoreASettingsFileEndsWithAFailureSta
     const QString said = QString::fromUtf8(program.readAllStandardError());
     EXPECT_TRUE(said.contains(QStringLiteral("初期設定ファイルを保存できません。"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("「%1」").arg(pref))) << said.toStdString();
+    EXPECT_TRUE(said.contains(FileIO::reasonText(EFBIG))) << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pref));
 }
 

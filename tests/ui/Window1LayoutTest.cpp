@@ -2,6 +2,7 @@
 
 #include "support/TestImages.h"
 #include "ui/ClrCanvas.h"
+#include "ui/NoticeBar.h"
 
 #include <QFontDatabase>
 #include <QAbstractItemView>
@@ -10,10 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace MainWindowTesting;
 
@@ -174,6 +177,84 @@ TEST_F(MainWindowTest, WindowIsAFixedDocumentWindowAroundTheContentArea)
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+}
+
+// Notices come while the user works: none moves or covers a control the
+// user may be about to click, whatever the sheet size, nor takes the focus;
+// each is shown whole, in the window as it is.
+TEST_F(MainWindowTest, NoticesMoveAndCoverNoControl)
+{
+    auto* bar = w->findChild<NoticeBar*>(QStringLiteral("NoticeBar"));
+    ASSERT_NE(bar, nullptr);
+    const auto isControl = [](const QWidget* widget) {
+        return widget->focusPolicy() != Qt::NoFocus || qobject_cast<const ClrCanvas*>(widget) != nullptr;
+    };
+    // Every widget of the content area but the bar, where it is on the screen.
+    const auto places = [&] {
+        QMap<QString, QRect> at;
+        for (QWidget* widget : content()->findChildren<QWidget*>()) {
+            if (widget == bar || bar->isAncestorOf(widget) || !widget->isVisible())
+                continue;
+            const QString name = widget->objectName().isEmpty()
+                                     ? QString::fromLatin1(widget->metaObject()->className()) + QString::number(at.size())
+                                     : widget->objectName();
+            at.insert(name, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+        }
+        return at;
+    };
+    const QString folder = QDir::homePath() + QStringLiteral("/.config/Morvelin初期設定/");
+    const QStringList notices = {
+        QStringLiteral("初期設定ファイルを保存できません。保存できるようになりしだい、自動で保存します。\n"
+                       "「%1pref」に書き込めません。\nファイルの大きさの上限を超えます。")
+            .arg(folder),
+        QStringLiteral("記念日ファイルを保存できません。保存できるようになりしだい、自動で保存します。\n"
+                       "「%1anvsy」に書き込めません。\nディスクに空きがありません。")
+            .arg(folder),
+        QStringLiteral("保存していない変更の控えを残せません。残せるようになりしだい、自動で残します。\n"
+                       "「%1/.local/state/Morvelin/.morvelin~123e4567-e89b-12d3-a456-426614174000.unsaved」"
+                       "を書けません。\nディスクに空きがありません。\n"
+                       "それまでに保存しないままプログラムが終わると、変更は失われます。")
+            .arg(QDir::homePath()),
+    };
+    auto* sizes = ctl<QComboBox>("PopupMenu4");
+    for (int size = 0; size < sizes->count(); ++size) {
+        SCOPED_TRACE(size);
+        sizes->setCurrentIndex(size);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        sizes->setFocus();
+        settle();
+        const QMap<QString, QRect> before = places();
+        const QSize windowBefore = w->size();
+
+        for (int i = 0; i < notices.size(); ++i)
+            bar->put(QStringLiteral("notice %1").arg(i), notices[i], i == 2);
+        settle();
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_EQ(places(), before);
+        EXPECT_EQ(w->size(), windowBefore);
+        EXPECT_EQ(QApplication::focusWidget(), sizes);
+        const QRect barAt(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        for (auto [name, at] : before.asKeyValueRange()) {
+            const QWidget* widget = content()->findChild<QWidget*>(name);
+            if (widget && isControl(widget)) {
+                EXPECT_FALSE(barAt.intersects(at)) << name.toStdString() << " is covered";
+            }
+        }
+        EXPECT_TRUE(content()->rect().contains(QRect(bar->pos(), bar->size())));
+        for (const QLabel* label : bar->findChildren<QLabel*>()) {
+            EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            EXPECT_TRUE(bar->rect().contains(QRect(label->mapTo(bar, QPoint(0, 0)), label->size())))
+                << label->text().toStdString();
+        }
+
+        for (int i = 0; i < notices.size(); ++i)
+            bar->remove(QStringLiteral("notice %1").arg(i));
+        settle();
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(places(), before);
+    }
 }
 
 TEST_F(MainWindowTest, EveryPopupHasItsRowsInOrder)

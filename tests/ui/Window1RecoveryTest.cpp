@@ -26,11 +26,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -163,6 +166,38 @@ int editWithoutLocksQuietly(int& argc, char** argv)
     return 0;
 }
 const TestEnv::ChildEntry editWithoutLocksQuietlyEntry("recovery-edit-without-locks-quietly", editWithoutLocksQuietly);
+
+// The program saves its design as "trip" in the datasets folder and is
+// ended right before the copy of its edits goes: after an edit of the
+// untitled design, or of the dataset named by its argument. Says "skip ..."
+// where that end cannot be arranged; any other line means it was not ended.
+int saveAsTripAndEnd(int& argc, char** argv)
+{
+    const QString opened = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    ChildRun run(argc, argv);
+    Window1& window = *run.window;
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+    if (!opened.isEmpty() && !window.LoadDataset(opened))
+        return 1;
+    setSize(window, 3);
+    if (!Waiting::until([&] { return !timer->isActive() && !copies().isEmpty(); }))
+        return 1;
+    // The file dialog keeps its history through a lock file it removes:
+    // kept nowhere, the first file the run removes is its copy.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    const QByteArray whyNot = HostileFiles::endAtTheFirstRemoval();
+    if (!whyNot.isEmpty()) {
+        std::printf("skip %s\n", whyNot.constData());
+        return 0;
+    }
+    ModalDialogs::answerModal<QFileDialog>([&] { window.SaveFile(true); }, [](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("trip"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    std::printf("not ended\n");
+    return 1;
+}
+const TestEnv::ChildEntry saveAsTripAndEndEntry("recovery-save-as-trip-and-end", saveAsTripAndEnd);
 
 class Recovery : public ::testing::Test {
 protected:
@@ -495,9 +530,79 @@ TEST_F(Recovery, ACopyOfEditsSavedSinceIsNotOfferedAndGoes)
     EXPECT_TRUE(boxes.said.value(0).startsWith(kAsked)) << boxes.said.value(0).toStdString();
 }
 
+// A run saves its edits to another file (a new design's first save, or a
+// dataset saved under a new name) and ends before its copy is removed: the
+// copy's design is in the file it was saved to, so the next start offers
+// nothing and removes the copy, as for edits saved to the file they came from.
+TEST_F(Recovery, EditsSavedToAnotherFileAreNotOfferedBackWhenTheRunEndsBeforeItsCopyGoes)
+{
+    const struct {
+        const char* what;
+        const char* opened; // the dataset the edits were made to; none for the untitled design
+    } cases[] = {
+        {"a new design saved for the first time", nullptr},
+        {"a dataset saved under another name", "春"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearRecovery();
+        const QString trip = Folders::child(Folders::datasetsFolder(), QStringLiteral("trip"));
+        QFile::remove(trip);
+        QByteArray before;
+        const QString opened = c.opened ? plantDataset(QString::fromUtf8(c.opened), 0, &before) : QString();
+
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("recovery-save-as-trip-and-end"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnv::home() + QStringLiteral("/save-as-trip-config"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QCoreApplication::applicationFilePath(), opened.isEmpty() ? QStringList() : QStringList{opened});
+        ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
+        const QString said = QString::fromUtf8(run.readAllStandardOutput());
+        if (said.startsWith(QStringLiteral("skip ")))
+            GTEST_SKIP() << said.toStdString();
+        ASSERT_EQ(run.exitStatus(), QProcess::CrashExit) << said.toStdString();
+        ASSERT_EQ(copies().size(), 1) << "the run was not ended before its copy went";
+        ASSERT_TRUE(QFileInfo::exists(trip));
+        if (c.opened) {
+            EXPECT_EQ(TestFiles::bytesOf(opened), before);
+        }
+
+        auto w = openWindow();
+        Notices boxes;
+        w->OfferRecovery();
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(u'\n').toStdString();
+        EXPECT_FALSE(w->pWork().hasEdits());
+        EXPECT_TRUE(copies().isEmpty());
+    }
+}
+
+// A save to another file that fails leaves the edits unsaved: their copy
+// still names the file the window is on, here none.
+TEST_F(Recovery, ASaveToAnotherFileThatFailsLeavesTheCopyOnTheWindowsFile)
+{
+    auto w = openWindow();
+    setSize(*w, 2);
+    ASSERT_TRUE(Waiting::until([] { return !copies().isEmpty(); }));
+    Notices boxes;
+    const int dialogs = ModalDialogs::answerModal<QFileDialog>([&] { EXPECT_FALSE(w->SaveFile(true)); },
+                                                               [](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(TestEnv::home() + QStringLiteral("/no such folder/trip"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(boxes.said.size(), 1) << boxes.said.join(u'\n').toStdString();
+    EXPECT_TRUE(w->pWork().hasEdits());
+    const RecoveryCopy::Content kept = theCopy();
+    EXPECT_EQ(kept.path, QString());
+    EXPECT_EQ(kept.dataset, DatasetFile::encode(*w->pDataset));
+}
+
 TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
 {
-    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
+    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f.unsaved"));
     ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
     const QByteArray whole = [] {
         Dataset d;
@@ -509,7 +614,7 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
     auto w = openWindow();
     Notices boxes;
     w->OfferRecovery();
-    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.damaged"));
+    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f.damaged"));
     EXPECT_EQ(boxes.said, QStringList{QStringLiteral("前回の終了時に保存されていなかった変更を読めません。 / ")
                                       + QStringLiteral("控え「%1」は壊れているか、この版では読めない形式です。消さずに「%2」として残しました。")
                                             .arg(damaged, aside)});
@@ -524,10 +629,10 @@ TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
 // says why: here every name it could be given is taken.
 TEST_F(Recovery, ADamagedCopyThatCannotBeSetAsideIsToldWhy)
 {
-    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.unsaved"));
+    const QString damaged = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f.unsaved"));
     ASSERT_TRUE(Folders::createFolder(Folders::recoveryFolder()));
     TestFiles::plant(damaged, QByteArray("\x0a" "recovery:1" "cut sh"));
-    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~cut-short.damaged"));
+    const QString aside = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f.damaged"));
     TestFiles::plant(aside, "an earlier one");
     for (int n = 2; n < 1000; ++n)
         TestFiles::plant(aside + QStringLiteral(".%1").arg(n), "an earlier one");
@@ -654,6 +759,8 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsShownInTheBarAndWrittenOnceItCanBe)
             EXPECT_TRUE(bar->texts()[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。残せるようになりしだい、自動で残します。\n")))
                 << bar->texts()[0].toStdString();
             EXPECT_TRUE(bar->texts()[0].contains(c.why)) << bar->texts()[0].toStdString();
+            // A file it names is the copy, never the lock file beside it.
+            EXPECT_FALSE(bar->texts()[0].contains(QStringLiteral(".lock"))) << bar->texts()[0].toStdString();
             EXPECT_TRUE(bar->texts()[0].endsWith(QStringLiteral("\nそれまでに保存しないままプログラムが終わると、変更は失われます。")))
                 << bar->texts()[0].toStdString();
             EXPECT_TRUE(copies().isEmpty());
@@ -870,7 +977,7 @@ TEST_F(Recovery, ACopyALaterProgramLeftIsToldAndLeftAsItIs)
 {
     QByteArray before;
     springWithEditsLeft(before);
-    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~later.unsaved"));
+    const QString later = Folders::child(Folders::recoveryFolder(), QStringLiteral(".morvelin~6a1b2c3d-4e5f-4a6b-9c7d-8e9f0a1b2c3d.unsaved"));
     const QByteArray bytes = char(10) + QByteArray("recovery:2") + QByteArray("as a later program writes it");
     TestFiles::plant(later, bytes);
 

@@ -464,10 +464,9 @@ TEST_F(SettingsWrites, AFailedWriteWhileTypingTakesNoKeysAndIsRetriedOnItsOwn)
         EXPECT_TRUE(otherModals.isEmpty()) << otherModals.join(QStringLiteral("; ")).toStdString();
         EXPECT_TRUE(barWhileTyping) << barShows(*w).toStdString();
         Notices boxes;
-        // The window grew by the bar: the controls keep their places in the content area.
-        EXPECT_EQ(w->width(), windowBefore.width());
-        EXPECT_GT(w->height(), windowBefore.height());
-        EXPECT_EQ(w->centralWidget()->size(), QSize(780, 625));
+        // The bar lies over the window as it was: nothing moved.
+        EXPECT_EQ(w->size(), windowBefore);
+        EXPECT_EQ(w->centralWidget()->pos(), contentBefore);
 
         // The cause gone: the retry stores the row, and the bar goes.
         EXPECT_FALSE(timer->isActive());
@@ -516,7 +515,7 @@ TEST_F(SettingsWrites, EveryUnstoredFileIsShownAndTheQuitStillAsks)
     ASSERT_EQ(lines.size(), 2);
     for (const QLabel* label : lines)
         EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
-    EXPECT_LE(noticeBar(*w)->mapTo(w.get(), QPoint(noticeBar(*w)->width(), 0)).x(), w->width());
+    EXPECT_TRUE(w->rect().contains(QRect(noticeBar(*w)->mapTo(w.get(), QPoint(0, 0)), noticeBar(*w)->size())));
 
     // The quit asks about the first file; the default keeps the run.
     w->close();
