@@ -66,13 +66,22 @@ void PrintJob::prepareNextPage()
             m_printer->setOutputFileName(QDir::home().filePath(m_stem + QStringLiteral(".pdf")));
         return;
     }
-    if (m_firstFile.isEmpty())
+    if (m_firstFile.isEmpty() || m_lastFile.isEmpty())
         return;
     // Qt's PDF output truncates whatever file it is given; only the print
     // dialog asks before it does.
     const int32_t number = PrintFiles::freePageNumber(m_firstFile, m_nextNumber);
     m_nextNumber = number + 1;
     m_proposed = Sheet::pageFileName(m_firstFile, number);
+    m_printer->setOutputFileName(m_proposed);
+}
+
+void PrintJob::keepDestination()
+{
+    // Only a file is lost: the dialog keeps a printer the printer names.
+    if (!m_printer || m_lastFile.isEmpty() || m_proposed.isEmpty())
+        return;
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setOutputFileName(m_proposed);
 }
 
@@ -141,10 +150,19 @@ bool PrintJob::endPage(QPainter& painter)
 
 void PrintJob::pageBegun(const QString& file, bool throughDialog)
 {
-    if (m_pagesBegun == 0)
-        m_firstFile = file;
     ++m_pagesBegun;
-    if (!throughDialog && !m_proposed.isEmpty() && file == m_proposed
-        && m_proposed != Sheet::pageFileName(m_firstFile, m_pagesBegun))
-        m_moved.append({m_pagesBegun, m_proposed});
+    m_lastFile = file;
+    if (file.isEmpty())
+        return;
+    // A name the user gave, where the next in line was proposed, starts a
+    // series of its own: the pages after it are numbered beside it.
+    if (m_firstFile.isEmpty() || file != m_proposed) {
+        m_firstFile = file;
+        m_seriesPages = 1;
+        m_nextNumber = 2;
+        return;
+    }
+    ++m_seriesPages;
+    if (!throughDialog && file != Sheet::pageFileName(m_firstFile, m_seriesPages))
+        m_moved.append({m_pagesBegun, file});
 }

@@ -14,9 +14,9 @@ class QPrinter;
 class QTemporaryFile;
 
 // The printer of one print command. It is made once, with the stored page
-// setup, and serves every page, each page its own job: what the user chose in
-// the first page's print dialog (the printer, a PDF file) holds for the pages
-// that open without one.
+// setup, and serves every page, each page its own job: where the user sent a
+// page (a printer with its properties, or a PDF file) is where the next page
+// goes, or where its print dialog opens.
 class PrintJob {
 public:
     // The print's first month names its PDF output.
@@ -42,6 +42,13 @@ public:
     // beside the first page's file under the first free number from its own
     // on, so that it never replaces a file that is there.
     void prepareNextPage();
+    // Once the next page's print dialog is made, before it is shown: Qt's
+    // print dialog, as it is made, switches the printer to the printer it
+    // names or else to the default one, so a PDF file the last page went to
+    // would be lost (Qt 6.4: print to a file, then open a second
+    // QPrintDialog on the same QPrinter; it opens on the default printer,
+    // the file's name greyed). The page's file is given back to it.
+    void keepDestination();
     // Opens the page's job on `painter`, once its dialog (if any) has been
     // answered; `throughDialog` when the user saw its file there. A PDF page
     // is painted into a hidden file of its own beside its name and reaches
@@ -78,7 +85,12 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QPageLayout m_page;
     QString m_stem;
+    // The first file of the series of numbered names the pages go to, and
+    // how many pages have gone there.
     QString m_firstFile;
+    int32_t m_seriesPages = 0;
+    // Where the last page went: its file, or empty for a printer.
+    QString m_lastFile;
     int32_t m_pagesBegun = 0;
     int32_t m_nextNumber = 2;
     QString m_proposed;

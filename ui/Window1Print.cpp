@@ -176,6 +176,7 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
 
     if (!noDialog) {
         QPrintDialog dialog(printer, this);
+        job.keepDestination();
         // A page is one job of its own: there is nothing to choose among.
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

@@ -10,6 +10,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -228,6 +231,80 @@ TEST_F(PrintServerTest, PagesWithoutADialogGoToThePrinterChosenForTheFirst)
     ASSERT_EQ(arrivedJobs(2), (QStringList{"job-1.pdf", "job-2.pdf"}));
     EXPECT_EQ(PdfPages::titles(job("job-1.pdf")).value(0), QStringLiteral("2027.4"));
     EXPECT_EQ(PdfPages::titles(job("job-2.pdf")).value(0), QStringLiteral("2027.10"));
+}
+
+// ---- One print command, one destination ----
+
+TEST_F(PrintServerTest, LaterPagesGoWhereTheEarlierWentUntilTheUserSendsThemElsewhere)
+{
+    // The queue is the default printer. Twelve CD months from April 2027,
+    // a dialog on every page: the first page goes to a file, the second
+    // dialog is answered with Return, the third is sent to the queue, the
+    // fourth answered with Return, the fifth cancelled.
+    ASSERT_TRUE(cups.setDefault(kQueue));
+    storePageSetupOn(kQueue);
+    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
+    data().setValue("prKind", 0);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+    Globals::gPref[4] = 0;
+    Globals::gPref[5] = 0;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString first = QDir(files.path()).filePath(QStringLiteral("cd.pdf"));
+
+    struct Seen {
+        QString printer; // empty for the PDF file
+        QString file;
+        bool fileEditable = false;
+    };
+    QList<Seen> seen;
+    int n = 0;
+    const int dialogs = answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [&](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && name);
+        const bool onFile = printers->currentIndex() == printers->count() - 1;
+        seen.append({onFile ? QString() : printers->currentText(), name->text(), name->isEnabled()});
+        switch (n++) {
+        case 0:
+            // The last entry is the PDF file.
+            printers->setCurrentIndex(printers->count() - 1);
+            name->setText(first);
+            dialog->accept();
+            break;
+        case 2:
+            printers->setCurrentIndex(printers->findText(kQueue));
+            dialog->accept();
+            break;
+        case 4:
+            dialog->reject();
+            break;
+        default:
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+            break;
+        }
+    });
+    ASSERT_EQ(dialogs, 5);
+
+    // The second page's dialog opened on the file beside the first, the
+    // fourth's on the queue the third went to.
+    EXPECT_EQ(seen[0].printer, kQueue);
+    EXPECT_EQ(seen[1].printer, QString());
+    EXPECT_EQ(seen[1].file, QDir(files.path()).filePath(QStringLiteral("cd-2.pdf")));
+    EXPECT_TRUE(seen[1].fileEditable);
+    EXPECT_EQ(seen[2].printer, QString());
+    EXPECT_EQ(seen[3].printer, kQueue);
+    EXPECT_FALSE(seen[3].fileEditable);
+
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"cd-2.pdf", "cd.pdf"}));
+    EXPECT_EQ(PdfPages::titles(first), (QStringList{"2027.4", "2027.5"}));
+    EXPECT_EQ(PdfPages::titles(QDir(files.path()).filePath(QStringLiteral("cd-2.pdf"))),
+              (QStringList{"2027.6", "2027.7"}));
+    // The queue had the third and fourth pages, and only those.
+    ASSERT_EQ(arrivedJobs(2), (QStringList{"job-1.pdf", "job-2.pdf"}));
+    EXPECT_EQ(PdfPages::titles(job("job-1.pdf")), (QStringList{"2027.8", "2027.9"}));
+    EXPECT_EQ(PdfPages::titles(job("job-2.pdf")), (QStringList{"2027.10", "2027.11"}));
 }
 
 // ---- The page on a printer that cannot print near the paper's edges ----
