@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QMarginsF>
 #include <QObject>
 #include <QPageLayout>
 #include <QPointer>
-#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -35,22 +33,8 @@ void setPage(QPrinter& printer, const QPageLayout& layout);
 // The page layout a stored page setup holds; empty for a text that is not one.
 std::optional<QPageLayout> storedLayout(const QString& setupString);
 
-// The part of the printer's page that it really prints, in points from the
-// page's top-left corner, the page lying as `orientation` says: the printer's
-// narrowest margins, and `pageMargins` (the page setup's own, for the page as
-// it lies) where those are wider. The printer's margins are those of its
-// paper upright; a wide page is turned onto the paper, so its sides take the
-// paper's top and bottom margins and its top and bottom the paper's sides.
-QRectF printableArea(const QPrinter& printer, const QMarginsF& pageMargins, QPageLayout::Orientation orientation);
-// The same on the page as the printer's layout lies, with that layout's margins.
-QRectF printableArea(const QPrinter& printer);
-
-// The whole points of an area's width and height: sheets are laid out on
-// those, none beyond the area.
-QSize wholePoints(const QRectF& area);
-
-// The printable area of the printer's page format in whole points: gPrintSetup's
-// "Width" and "Height".
+// The printable area of the printer's page format in whole points
+// (PrintableArea): gPrintSetup's "Width" and "Height".
 QSize printableSize(const QPrinter& printer);
 
 // While it lives, the printer properties of `dialog` (the page tab of its

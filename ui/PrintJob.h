@@ -34,7 +34,14 @@ public:
     // dialog. The printer holds it as nearly as it can; the margins here are
     // the page's own, before the printer's.
     const QPageLayout& page() const { return m_page; }
-    void setPage(const QPageLayout& page) { m_page = page; }
+    // The page as a print dialog's properties left it; once it differs from
+    // the stored page setup's, the paper is the print dialog's choice.
+    void setPage(const QPageLayout& page)
+    {
+        m_pageChosenInDialog = m_pageChosenInDialog || !page.isEquivalentTo(m_page);
+        m_page = page;
+    }
+    bool pageChosenInDialog() const { return m_pageChosenInDialog; }
 
     // Before the next page's job opens (and its dialog, if any): the first
     // page's PDF output is proposed in the home folder under the print's name,
@@ -84,6 +91,7 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     QPageLayout m_page;
+    bool m_pageChosenInDialog = false;
     QString m_stem;
     // The first file of the series of numbered names the pages go to, and
     // how many pages have gone there.

@@ -410,10 +410,11 @@ TEST_F(PrintServerTest, APaperChosenInThePropertiesThatCannotHoldTheSheetsIsTold
               }),
               1);
     ASSERT_TRUE(notice->shown);
-    // The paper by the name the printer's driver gives it.
+    // The paper by the name the printer's driver gives it; it is changed
+    // where it was chosen.
     EXPECT_EQ(notice->text, QStringLiteral("用紙「Letter」の印刷できる範囲にシートが収まりません。"));
-    EXPECT_TRUE(notice->informativeText.endsWith(
-        QStringLiteral("ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n印刷を中止しました。")))
+    EXPECT_TRUE(notice->informativeText.endsWith(QStringLiteral(
+        "印刷ダイアログのプロパティで、より大きな用紙か、より狭い余白を選んでください。\n印刷を中止しました。")))
         << notice->informativeText.toStdString();
     EXPECT_EQ(Globals::gPrintSetup, pageSetup);
 
