@@ -6,6 +6,7 @@
 #include "ui/QtPageControls.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -124,10 +125,10 @@ private:
 
 PrintDialogPage::PrintDialogPage(QPrintDialog& dialog, const QPageLayout& page)
     : m_dialog(dialog)
-    , m_page(page)
+    , m_chosen(page)
     , m_shown(page)
 {
-    m_page.setUnits(QPageLayout::Point);
+    m_chosen.setUnits(QPageLayout::Point);
     // The properties are a window of their own, made only when the user asks
     // for them: they are caught as they are shown.
     qApp->installEventFilter(this);
@@ -139,10 +140,10 @@ bool PrintDialogPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::Show || !QtPageControls::isPrinterProperties(*watched))
         return false;
-    auto* properties = static_cast<QWidget*>(watched);
+    auto* properties = qobject_cast<QDialog*>(watched);
     // Shown again, they keep what the user chose before; shown for another
     // printer, they are new ones.
-    if (properties == m_properties)
+    if (!properties || properties == m_properties)
         return false;
     // A window of its own: its parents lead to the print dialog.
     const QObject* up = properties->parent();
@@ -153,34 +154,39 @@ bool PrintDialogPage::eventFilter(QObject* watched, QEvent* event)
     const std::optional<QtPageControls> controls = QtPageControls::find(*properties);
     if (!controls)
         return false;
-    controls->show(m_page);
-    if (const auto shown = controls->shown()) {
-        m_properties = properties;
-        m_shown = *shown;
-        m_shown.setUnits(QPageLayout::Point);
-    }
+    controls->show(m_chosen);
+    const auto shown = controls->shown();
+    if (!shown)
+        return false;
+    m_properties = properties;
+    m_shown = *shown;
+    m_shown.setUnits(QPageLayout::Point);
+    connect(properties, &QDialog::accepted, this, [this] { answered(true); });
+    connect(properties, &QDialog::rejected, this, [this] { answered(false); });
     return false;
 }
 
-QPageLayout PrintDialogPage::chosen() const
+void PrintDialogPage::answered(bool confirmed)
 {
-    // Properties never shown, or cancelled when first shown (Qt then drops
-    // them): nothing was chosen there.
     if (!m_properties)
-        return m_page;
+        return;
     const std::optional<QtPageControls> controls = QtPageControls::find(*m_properties);
     std::optional<QPageLayout> now = controls ? controls->shown() : std::nullopt;
     if (!now)
-        return m_page;
+        return;
     now->setUnits(QPageLayout::Point);
-    QPageLayout page = m_page;
-    if (!now->pageSize().isEquivalentTo(m_shown.pageSize()))
-        page.setPageSize(now->pageSize());
-    if (now->orientation() != m_shown.orientation())
-        page.setOrientation(now->orientation());
-    if (now->margins() != m_shown.margins())
-        page.setMargins(now->margins());
-    return page;
+    if (confirmed) {
+        m_confirmed = true;
+        if (!now->pageSize().isEquivalentTo(m_shown.pageSize()))
+            m_chosen.setPageSize(now->pageSize());
+        if (now->orientation() != m_shown.orientation())
+            m_chosen.setOrientation(now->orientation());
+        if (now->margins() != m_shown.margins())
+            m_chosen.setMargins(now->margins());
+    }
+    // Cancelled, Qt puts back what the properties held when they were made
+    // or last confirmed: that is no choice of the user's.
+    m_shown = *now;
 }
 
 void install(App& app)

@@ -38,25 +38,32 @@ std::optional<QPageLayout> storedLayout(const QString& setupString);
 QSize printableSize(const QPrinter& printer);
 
 // While it lives, the printer properties of `dialog` (the page tab of its
-// Properties button) open on `page`, where Qt would show the printer's own
-// default paper; chosen() then tells the page with what the user changed
-// there. A change is what the properties hold when the print dialog is
-// answered against what they were opened on, so that what Qt itself drops
-// or resets (a custom paper, the margins) is not taken for a choice.
+// Properties button) open on `page`, where Qt 6.4 shows the printer's own
+// default paper (open the properties of a printer whose paper is Letter,
+// the QPrinter set to A4). chosen() then tells the page with what the user
+// changed there: what the properties hold each time they are confirmed,
+// against what they showed before, so that what Qt itself drops or resets
+// (a custom paper, the margins, and on a cancel the printer's default paper)
+// is not taken for a choice.
 class PrintDialogPage final : public QObject {
 public:
     PrintDialogPage(QPrintDialog& dialog, const QPageLayout& page);
     ~PrintDialogPage() override;
-    QPageLayout chosen() const;
+    QPageLayout chosen() const { return m_chosen; }
+    // Whether the user confirmed the properties in this dialog.
+    bool propertiesConfirmed() const { return m_confirmed; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void answered(bool confirmed);
+
     QPrintDialog& m_dialog;
-    QPageLayout m_page;
+    QPageLayout m_chosen;
     QPointer<QWidget> m_properties;
     QPageLayout m_shown;
+    bool m_confirmed = false;
 };
 
 // Gives `app` its page formats: a QPrinter each, with Qt's page-setup dialog.

@@ -7,6 +7,7 @@
 #include "ui/AppPrintSetup.h"
 #include "ui/PrintFiles.h"
 #include "ui/PrintedText.h"
+#include "ui/QtPageControls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +84,21 @@ void PrintJob::keepDestination()
         return;
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setOutputFileName(m_proposed);
+}
+
+void PrintJob::keepOptions(bool confirmedHere)
+{
+    if (!m_printer)
+        return;
+    const QString printer =
+        m_printer->outputFormat() == QPrinter::NativeFormat ? m_printer->printerName() : QString();
+    // Another printer's options are its own.
+    if (confirmedHere || m_pagesBegun == 0 || printer != m_optionsPrinter) {
+        m_options = QtPageControls::printerOptions(*m_printer);
+        m_optionsPrinter = printer;
+        return;
+    }
+    QtPageControls::setPrinterOptions(*m_printer, m_options);
 }
 
 bool PrintJob::beginPage(QPainter& painter, bool throughDialog)

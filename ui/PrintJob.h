@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,14 @@ public:
     // QPrintDialog on the same QPrinter; it opens on the default printer,
     // the file's name greyed). The page's file is given back to it.
     void keepDestination();
+    // Once a page's print dialog is answered: Qt's print dialog puts its
+    // properties' defaults in place of the print options (pages per sheet,
+    // job options, the driver's options) unless they are opened (Qt 6.4:
+    // print twice through QPrintDialog on one QPrinter, two pages per sheet
+    // chosen the first time; the second job goes without them). What the
+    // user confirmed there, on this page or for this printer on an earlier
+    // one, is what the page is sent with.
+    void keepOptions(bool confirmedHere);
     // Opens the page's job on `painter`, once its dialog (if any) has been
     // answered; `throughDialog` when the user saw its file there. A PDF page
     // is painted into a hidden file of its own beside its name and reaches
@@ -99,6 +108,9 @@ private:
     int32_t m_seriesPages = 0;
     // Where the last page went: its file, or empty for a printer.
     QString m_lastFile;
+    // The print options the user last confirmed, and the printer they are for.
+    QStringList m_options;
+    QString m_optionsPrinter;
     int32_t m_pagesBegun = 0;
     int32_t m_nextNumber = 2;
     QString m_proposed;

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPageSize>
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -14,9 +16,13 @@ constexpr const char* kPages = "pageSizeCombo";
 constexpr const char* kUnits = "unitCombo";
 constexpr const char* kWidth = "pageWidth";
 constexpr const char* kHeight = "pageHeight";
+constexpr const char* kPortrait = "portrait";
 constexpr const char* kLandscape = "landscape";
 constexpr const char* kMargins[4] = {"leftMargin", "topMargin", "rightMargin", "bottomMargin"};
 constexpr const char* kPropertiesClass = "QPrintPropertiesDialog";
+// The print engine's property under which Qt's CUPS support keeps the
+// options (PPK_CupsOptions in Qt's private qcups_p.h).
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 template <typename T>
 T* named(const QWidget& dialog, const char* name)
@@ -33,6 +39,7 @@ std::optional<QtPageControls> QtPageControls::find(const QWidget& dialog)
     c.m_units = named<QComboBox>(dialog, kUnits);
     c.m_width = named<QDoubleSpinBox>(dialog, kWidth);
     c.m_height = named<QDoubleSpinBox>(dialog, kHeight);
+    c.m_portrait = named<QRadioButton>(dialog, kPortrait);
     c.m_landscape = named<QRadioButton>(dialog, kLandscape);
     for (int i = 0; i < 4; ++i)
         c.m_margins[i] = named<QDoubleSpinBox>(dialog, kMargins[i]);
@@ -52,6 +59,7 @@ QStringList QtPageControls::missing(const QWidget& dialog)
     need(named<QComboBox>(dialog, kUnits), kUnits);
     need(named<QDoubleSpinBox>(dialog, kWidth), kWidth);
     need(named<QDoubleSpinBox>(dialog, kHeight), kHeight);
+    need(named<QRadioButton>(dialog, kPortrait), kPortrait);
     need(named<QRadioButton>(dialog, kLandscape), kLandscape);
     for (const char* margin : kMargins)
         need(named<QDoubleSpinBox>(dialog, margin), margin);
@@ -61,6 +69,18 @@ QStringList QtPageControls::missing(const QWidget& dialog)
 bool QtPageControls::isPrinterProperties(const QObject& object)
 {
     return object.isWidgetType() && object.inherits(kPropertiesClass);
+}
+
+QStringList QtPageControls::printerOptions(QPrinter& printer)
+{
+    QPrintEngine* engine = printer.printEngine();
+    return engine ? engine->property(kCupsOptions).toStringList() : QStringList();
+}
+
+void QtPageControls::setPrinterOptions(QPrinter& printer, const QStringList& options)
+{
+    if (QPrintEngine* engine = printer.printEngine())
+        engine->setProperty(kCupsOptions, options);
 }
 
 QPageLayout::Unit QtPageControls::unit() const { return m_units->currentData().value<QPageLayout::Unit>(); }
@@ -77,6 +97,8 @@ void QtPageControls::show(const QPageLayout& layout) const
         else if (sameRow < 0 && data.value<QPageSize>().isEquivalentTo(page))
             sameRow = i;
     }
+    // The orientation first: the size fields show the page as it lies.
+    (layout.orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
     const QPageLayout::Unit shownUnit = unit();
     if (sameRow >= 0) {
         m_pages->setCurrentIndex(sameRow);

@@ -185,6 +185,7 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
         // changed in the printer's properties is taken, the rest stays as the
         // page setup has it. The page setup itself is left as it is.
         job.setPage(page.chosen());
+        job.keepOptions(page.propertiesConfirmed());
         AppPrintSetup::setPage(*printer, job.page());
         if (!GetSheetPos(positions, PrintableArea::wholePoints(pageArea(*printer, job)))) {
             tellSheetsDoNotFit(*printer, job, printedSheets());

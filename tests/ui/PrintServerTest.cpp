@@ -307,6 +307,63 @@ TEST_F(PrintServerTest, LaterPagesGoWhereTheEarlierWentUntilTheUserSendsThemElse
     EXPECT_EQ(PdfPages::titles(job("job-2.pdf")), (QStringList{"2027.10", "2027.11"}));
 }
 
+TEST_F(PrintServerTest, LaterPagesKeepWhatTheUserChoseInThePrintersProperties)
+{
+    // In the first page's properties the user turns the A4 page on its side
+    // and asks for two pages on each sheet; the second page's dialog is
+    // answered with Return.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
+    storePageSetupOn(kLetterQueue, QPageLayout::Portrait);
+    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
+    data().setValue("prKind", 0);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+    Globals::gPref[4] = 0;
+    int n = 0;
+    const int dialogs = answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [&](QPrintDialog* dialog) {
+        switch (n++) {
+        case 0: {
+            auto* properties = dialog->findChild<QPushButton*>("properties");
+            ASSERT_NE(properties, nullptr);
+            ASSERT_EQ(answerModal<QDialog>([&] { properties->click(); },
+                                           [](QDialog* shown) {
+                                               auto* landscape = shown->findChild<QRadioButton*>("landscape");
+                                               auto* perSheet = shown->findChild<QComboBox*>("pagesPerSheetCombo");
+                                               ASSERT_TRUE(landscape && perSheet);
+                                               landscape->click();
+                                               // "2 (2x1)"
+                                               for (int i = 0; i < perSheet->count(); ++i)
+                                                   if (perSheet->itemText(i).startsWith(QStringLiteral("2 ")))
+                                                       perSheet->setCurrentIndex(i);
+                                               ASSERT_TRUE(perSheet->currentText().startsWith(QStringLiteral("2 ")));
+                                               shown->accept();
+                                           }),
+                      1);
+            dialog->accept();
+            break;
+        }
+        case 1:
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+            break;
+        default:
+            dialog->reject();
+        }
+    });
+    ASSERT_EQ(dialogs, 3);
+
+    ASSERT_EQ(arrivedJobs(2), (QStringList{"job-1.pdf", "job-2.pdf"}));
+    for (const char* name : {"job-1", "job-2"}) {
+        SCOPED_TRACE(name);
+        const QString pdf = job(QLatin1String(name) + QStringLiteral(".pdf"));
+        EXPECT_NEAR(PdfPages::pageSize(pdf).width(), 842, 1);
+        EXPECT_EQ(inkInBands(pdf).toStdString(), "");
+        QFile options(job(QLatin1String(name) + QStringLiteral(".options")));
+        ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+        const QList<QByteArray> given = options.readAll().trimmed().split(' ');
+        EXPECT_TRUE(given.contains("number-up=2")) << options.fileName().toStdString();
+    }
+}
+
 // ---- The page on a printer that cannot print near the paper's edges ----
 
 TEST_F(PrintServerTest, AWidePageKeepsOutOfTheBandsThePrinterCannotPrint)
@@ -383,6 +440,29 @@ TEST_F(PrintServerTest, ThePrintersPropertiesShowThePageAndWhatIsChosenThereIsPr
 
     // The page setup is as the page-setup dialog left it.
     EXPECT_EQ(Globals::gPrintSetup, pageSetup);
+}
+
+TEST_F(PrintServerTest, PropertiesCancelledLeaveThePageAsItWas)
+{
+    // The page setup is A4 on a printer whose own paper is Letter; the user
+    // opens the print dialog's properties, turns the page and cancels.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
+    storePageSetupOn(kLetterQueue, QPageLayout::Portrait);
+    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
+    data().setValue("prKind", 1);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+    ASSERT_EQ(printThroughProperties([](QDialog* properties) {
+                  auto* landscape = properties->findChild<QRadioButton*>(QStringLiteral("landscape"));
+                  ASSERT_NE(landscape, nullptr);
+                  landscape->click();
+                  properties->reject();
+              }),
+              1);
+    ASSERT_EQ(arrivedJobs(1), QStringList{"job-1.pdf"});
+    const QSizeF size = PdfPages::pageSize(job("job-1.pdf"));
+    EXPECT_NEAR(size.width(), 595, 1);
+    EXPECT_NEAR(size.height(), 842, 1);
 }
 
 TEST_F(PrintServerTest, APaperChosenInThePropertiesThatCannotHoldTheSheetsIsToldAndNothingIsSent)
