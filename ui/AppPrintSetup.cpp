@@ -20,8 +20,9 @@ namespace AppPrintSetup {
 
 namespace {
 
-// An installed printer refuses a layout as a whole when one margin is
-// narrower than it can print; it then takes the page, and each margin as
+// Qt 6.4 refuses a layout on an installed printer as a whole when one margin
+// is narrower than it can print (QPrinter::setPageLayout returns false and
+// keeps the old page); the printer then takes the page, and each margin as
 // close to the edge as it can print.
 void setLayoutNearest(QPrinter& printer, const QPageLayout& layout)
 {

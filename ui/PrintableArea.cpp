@@ -19,7 +19,8 @@ QRectF area(const QPageLayout& printerLayout, const QMarginsF& pageMargins, QPag
     QSizeF page = layout.fullRect(QPageLayout::Point).size();
     if (orientation != layout.orientation())
         page.transpose();
-    // Qt gives the paper's margins upright whichever way the page lies. The
+    // Qt 6.4 gives the paper's margins upright whichever way the page lies
+    // (a CUPS queue's minimumMargins() read the same for a wide page). The
     // printer may turn a wide page either way round: each side takes the
     // wider of the two it could land on.
     QMarginsF least = layout.minimumMargins();

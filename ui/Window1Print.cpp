@@ -180,10 +180,12 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
         RefreshDatasetList();
         if (!accepted)
             return false;
-        // The dialog puts the printer's default paper and margins in place
-        // of what it was given, and drops a custom paper size: what the user
-        // changed in the printer's properties is taken, the rest stays as the
-        // page setup has it. The page setup itself is left as it is.
+        // Qt 6.4's dialog puts the printer's default paper and margins in
+        // place of what it was given, and drops a custom paper size (accept
+        // it on a CUPS printer and read the QPrinter's pageLayout()): what
+        // the user changed in the printer's properties is taken, the rest
+        // stays as the page setup has it. The page setup itself is left as
+        // it is.
         job.setPage(page.chosen());
         job.keepOptions(page.propertiesConfirmed());
         AppPrintSetup::setPage(*printer, job.page());
@@ -203,8 +205,11 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     // sheets, their positions and the guides are drawn at the measured-width
     // correction times the painter's own device pixels per point.
     const double scale = Sheet::deviceScale(plan.printScale, printer->resolution());
-    // Qt puts the origin at the corner of its own printable area, which for a
-    // wide page keeps the paper's margins unturned: the sheets are laid out
+    // Qt 6.4 puts the origin at the corner of its own printable area, which
+    // for a wide page keeps the paper's margins unturned (on a queue whose
+    // paper has 18 pt sides and 36 pt ends, a wide page's paintRect starts
+    // at 18 pt from the left, where the printer prints nothing within 36):
+    // the sheets are laid out
     // from the corner of the area the printer really prints, moved there by
     // whole device pixels that keep the first one within it.
     painter.translate(
