@@ -115,8 +115,9 @@ bool PrintJob::beginPage(QPainter& painter, bool throughDialog)
     }
     // Qt 6.4's PDF output says nothing when the disk refuses its bytes
     // (QPainter::end() returns true under a `ulimit -f` smaller than the
-    // page, and the file is cut short): the page goes to a file of its own first, on the same disk as its name, and is
-    // checked before it takes the name.
+    // page, and the file is cut short): the page goes to a file of its own
+    // first, on the same disk as its name, and is checked before it takes
+    // the name.
     auto temp = std::make_unique<QTemporaryFile>(QFileInfo(file).absolutePath() + u'/'
                                                  + OwnNames::temporaryTemplate(QStringLiteral("page.pdf")));
     errno = 0;

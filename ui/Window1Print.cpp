@@ -27,7 +27,6 @@
 #include <QSizeF>
 #include <QStringList>
 
-
 namespace {
 
 const QString kSetupString = QStringLiteral("SetupString");

@@ -65,22 +65,19 @@ TEST_F(QtPageDialogs, ThePrintDialogsPropertiesAreKnownByTheirClassAndHaveThePag
 {
     QPrinter printer;
     bool known = false;
-    ASSERT_EQ(answerModal<QPrintDialog>([&] { QPrintDialog(&printer).exec(); },
-                                        [&](QPrintDialog* dialog) {
-                                            auto* properties = dialog->findChild<QPushButton*>("properties");
-                                            ASSERT_NE(properties, nullptr);
-                                            EXPECT_FALSE(QtPageControls::isPrinterProperties(*dialog));
-                                            EXPECT_EQ(answerModal<QDialog>([&] { properties->click(); },
-                                                                           [&](QDialog* shown) {
-                                                                               known = QtPageControls::isPrinterProperties(
-                                                                                   *shown);
-                                                                               expectThePageFieldsIn(*shown);
-                                                                               shown->reject();
-                                                                           }),
-                                                      1);
-                                            dialog->reject();
-                                        }),
-              1);
+    const auto inProperties = [&](QDialog* properties) {
+        known = QtPageControls::isPrinterProperties(*properties);
+        expectThePageFieldsIn(*properties);
+        properties->reject();
+    };
+    const auto inPrintDialog = [&](QPrintDialog* dialog) {
+        EXPECT_FALSE(QtPageControls::isPrinterProperties(*dialog));
+        auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_NE(properties, nullptr);
+        EXPECT_EQ(answerModal<QDialog>([&] { properties->click(); }, inProperties), 1);
+        dialog->reject();
+    };
+    ASSERT_EQ(answerModal<QPrintDialog>([&] { QPrintDialog(&printer).exec(); }, inPrintDialog), 1);
     EXPECT_TRUE(known);
 }
 
