@@ -85,14 +85,17 @@ QString pageFileName(const QString& firstFile, int32_t pageNumber)
 }
 
 PageTooSmall pageTooSmallNotice(const QString& paperName, QSizeF neededPoints, QSizeF printablePoints,
-                                bool turnedFits)
+                                bool turnedFits, PaperChosenIn chosenIn)
 {
     const bool wide = printablePoints.width() > printablePoints.height();
     PageTooSmall notice;
     notice.message = QStringLiteral("用紙「%1」の印刷できる範囲にシートが収まりません。").arg(paperName);
-    const QString advice = !turnedFits ? QStringLiteral("ページ設定で、より大きな用紙か、より狭い余白を選んでください。")
-                           : wide      ? QStringLiteral("ページ設定で用紙の向きを縦にしてください。")
-                                       : QStringLiteral("ページ設定で用紙の向きを横にしてください。");
+    // The print dialog's button reads 「プロパティ」 in Qt's Japanese.
+    const QString where = chosenIn == PaperChosenIn::PrintDialog ? QStringLiteral("印刷ダイアログのプロパティで")
+                                                                 : QStringLiteral("ページ設定で");
+    const QString advice = !turnedFits ? where + QStringLiteral("、より大きな用紙か、より狭い余白を選んでください。")
+                           : wide      ? where + QStringLiteral("用紙の向きを縦にしてください。")
+                                       : where + QStringLiteral("用紙の向きを横にしてください。");
     // A number and its unit stay on one line: a no-break space joins them.
     notice.explanation =
         QStringLiteral("シートを並べるには幅 %1\u00A0mm × 高さ %2\u00A0mm が要りますが、印刷できる範囲は幅 %3\u00A0mm × "

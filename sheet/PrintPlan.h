@@ -63,12 +63,14 @@ QString pageFileName(const QString& firstFile, int32_t pageNumber);
 // by the name Qt gives it, the block of sheets the page's arrangement makes
 // and the printable area, both in points on paper. `turnedFits` when the
 // same paper turned the other way would hold the sheets: the notice then
-// advises turning it.
+// advises turning it. The advice sends the user where the paper was chosen:
+// the page setup, or the properties of the print dialog.
 struct PageTooSmall {
     QString message;
     QString explanation;
 };
+enum class PaperChosenIn { PageSetup, PrintDialog };
 PageTooSmall pageTooSmallNotice(const QString& paperName, QSizeF neededPoints, QSizeF printablePoints,
-                                bool turnedFits);
+                                bool turnedFits, PaperChosenIn chosenIn = PaperChosenIn::PageSetup);
 
 } // namespace Sheet

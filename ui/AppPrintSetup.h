@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QMarginsF>
 #include <QObject>
 #include <QPageLayout>
 #include <QPointer>
-#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -35,44 +33,37 @@ void setPage(QPrinter& printer, const QPageLayout& layout);
 // The page layout a stored page setup holds; empty for a text that is not one.
 std::optional<QPageLayout> storedLayout(const QString& setupString);
 
-// The part of the printer's page that it really prints, in points from the
-// page's top-left corner, the page lying as `orientation` says: the printer's
-// narrowest margins, and `pageMargins` (the page setup's own, for the page as
-// it lies) where those are wider. The printer's margins are those of its
-// paper upright; a wide page is turned onto the paper, so its sides take the
-// paper's top and bottom margins and its top and bottom the paper's sides.
-QRectF printableArea(const QPrinter& printer, const QMarginsF& pageMargins, QPageLayout::Orientation orientation);
-// The same on the page as the printer's layout lies, with that layout's margins.
-QRectF printableArea(const QPrinter& printer);
-
-// The whole points of an area's width and height: sheets are laid out on
-// those, none beyond the area.
-QSize wholePoints(const QRectF& area);
-
-// The printable area of the printer's page format in whole points: gPrintSetup's
-// "Width" and "Height".
+// The printable area of the printer's page format in whole points
+// (PrintableArea): gPrintSetup's "Width" and "Height".
 QSize printableSize(const QPrinter& printer);
 
 // While it lives, the printer properties of `dialog` (the page tab of its
-// Properties button) open on `page`, where Qt would show the printer's own
-// default paper; chosen() then tells the page with what the user changed
-// there. A change is what the properties hold when the print dialog is
-// answered against what they were opened on, so that what Qt itself drops
-// or resets (a custom paper, the margins) is not taken for a choice.
+// Properties button) open on `page`, where Qt 6.4 shows the printer's own
+// default paper (open the properties of a printer whose paper is Letter,
+// the QPrinter set to A4). chosen() then tells the page with what the user
+// changed there: what the properties hold each time they are confirmed,
+// against what they showed before, so that what Qt itself drops or resets
+// (a custom paper, the margins, and on a cancel the printer's default paper)
+// is not taken for a choice.
 class PrintDialogPage final : public QObject {
 public:
     PrintDialogPage(QPrintDialog& dialog, const QPageLayout& page);
     ~PrintDialogPage() override;
-    QPageLayout chosen() const;
+    QPageLayout chosen() const { return m_chosen; }
+    // Whether the user confirmed the properties in this dialog.
+    bool propertiesConfirmed() const { return m_confirmed; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void answered(bool confirmed);
+
     QPrintDialog& m_dialog;
-    QPageLayout m_page;
+    QPageLayout m_chosen;
     QPointer<QWidget> m_properties;
     QPageLayout m_shown;
+    bool m_confirmed = false;
 };
 
 // Gives `app` its page formats: a QPrinter each, with Qt's page-setup dialog.

@@ -7,6 +7,7 @@
 #include "ui/AppPrintSetup.h"
 #include "ui/PrintFiles.h"
 #include "print/PrintedText.h"
+#include "ui/QtPageControls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ void PrintJob::prepareNextPage()
             m_printer->setOutputFileName(QDir::home().filePath(m_stem + QStringLiteral(".pdf")));
         return;
     }
-    if (m_firstFile.isEmpty())
+    if (m_firstFile.isEmpty() || m_lastFile.isEmpty())
         return;
     // Qt's PDF output truncates whatever file it is given; only the print
     // dialog asks before it does.
@@ -74,6 +75,30 @@ void PrintJob::prepareNextPage()
     m_nextNumber = number + 1;
     m_proposed = Sheet::pageFileName(m_firstFile, number);
     m_printer->setOutputFileName(m_proposed);
+}
+
+void PrintJob::keepDestination()
+{
+    // Only a file is lost: the dialog keeps a printer the printer names.
+    if (!m_printer || m_lastFile.isEmpty() || m_proposed.isEmpty())
+        return;
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setOutputFileName(m_proposed);
+}
+
+void PrintJob::keepOptions(bool confirmedHere)
+{
+    if (!m_printer)
+        return;
+    const QString printer =
+        m_printer->outputFormat() == QPrinter::NativeFormat ? m_printer->printerName() : QString();
+    // Another printer's options are its own.
+    if (confirmedHere || m_pagesBegun == 0 || printer != m_optionsPrinter) {
+        m_options = QtPageControls::printerOptions(*m_printer);
+        m_optionsPrinter = printer;
+        return;
+    }
+    QtPageControls::setPrinterOptions(*m_printer, m_options);
 }
 
 bool PrintJob::beginPage(QPainter& painter, bool throughDialog)
@@ -88,9 +113,11 @@ bool PrintJob::beginPage(QPainter& painter, bool throughDialog)
         pageBegun(file, throughDialog);
         return true;
     }
-    // Qt's PDF output says nothing when the disk refuses its bytes: the page
-    // goes to a file of its own first, on the same disk as its name, and is
-    // checked before it takes the name.
+    // Qt 6.4's PDF output says nothing when the disk refuses its bytes
+    // (QPainter::end() returns true under a `ulimit -f` smaller than the
+    // page, and the file is cut short): the page goes to a file of its own
+    // first, on the same disk as its name, and is checked before it takes
+    // the name.
     auto temp = std::make_unique<QTemporaryFile>(QFileInfo(file).absolutePath() + u'/'
                                                  + OwnNames::temporaryTemplate(QStringLiteral("page.pdf")));
     errno = 0;
@@ -141,10 +168,19 @@ bool PrintJob::endPage(QPainter& painter)
 
 void PrintJob::pageBegun(const QString& file, bool throughDialog)
 {
-    if (m_pagesBegun == 0)
-        m_firstFile = file;
     ++m_pagesBegun;
-    if (!throughDialog && !m_proposed.isEmpty() && file == m_proposed
-        && m_proposed != Sheet::pageFileName(m_firstFile, m_pagesBegun))
-        m_moved.append({m_pagesBegun, m_proposed});
+    m_lastFile = file;
+    if (file.isEmpty())
+        return;
+    // A name the user gave, where the next in line was proposed, starts a
+    // series of its own: the pages after it are numbered beside it.
+    if (m_firstFile.isEmpty() || file != m_proposed) {
+        m_firstFile = file;
+        m_seriesPages = 1;
+        m_nextNumber = 2;
+        return;
+    }
+    ++m_seriesPages;
+    if (!throughDialog && file != Sheet::pageFileName(m_firstFile, m_seriesPages))
+        m_moved.append({m_pagesBegun, file});
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -14,9 +15,9 @@ class QPrinter;
 class QTemporaryFile;
 
 // The printer of one print command. It is made once, with the stored page
-// setup, and serves every page, each page its own job: what the user chose in
-// the first page's print dialog (the printer, a PDF file) holds for the pages
-// that open without one.
+// setup, and serves every page, each page its own job: where the user sent a
+// page (a printer with its properties, or a PDF file) is where the next page
+// goes, or where its print dialog opens.
 class PrintJob {
 public:
     // The print's first month names its PDF output.
@@ -34,7 +35,14 @@ public:
     // dialog. The printer holds it as nearly as it can; the margins here are
     // the page's own, before the printer's.
     const QPageLayout& page() const { return m_page; }
-    void setPage(const QPageLayout& page) { m_page = page; }
+    // The page as a print dialog's properties left it; once it differs from
+    // the stored page setup's, the paper is the print dialog's choice.
+    void setPage(const QPageLayout& page)
+    {
+        m_pageChosenInDialog = m_pageChosenInDialog || !page.isEquivalentTo(m_page);
+        m_page = page;
+    }
+    bool pageChosenInDialog() const { return m_pageChosenInDialog; }
 
     // Before the next page's job opens (and its dialog, if any): the first
     // page's PDF output is proposed in the home folder under the print's name,
@@ -42,6 +50,21 @@ public:
     // beside the first page's file under the first free number from its own
     // on, so that it never replaces a file that is there.
     void prepareNextPage();
+    // Once the next page's print dialog is made, before it is shown: Qt's
+    // print dialog, as it is made, switches the printer to the printer it
+    // names or else to the default one, so a PDF file the last page went to
+    // would be lost (Qt 6.4: print to a file, then open a second
+    // QPrintDialog on the same QPrinter; it opens on the default printer,
+    // the file's name greyed). The page's file is given back to it.
+    void keepDestination();
+    // Once a page's print dialog is answered: Qt's print dialog puts its
+    // properties' defaults in place of the print options (pages per sheet,
+    // job options, the driver's options) unless they are opened (Qt 6.4:
+    // print twice through QPrintDialog on one QPrinter, two pages per sheet
+    // chosen the first time; the second job goes without them). What the
+    // user confirmed there, on this page or for this printer on an earlier
+    // one, is what the page is sent with.
+    void keepOptions(bool confirmedHere);
     // Opens the page's job on `painter`, once its dialog (if any) has been
     // answered; `throughDialog` when the user saw its file there. A PDF page
     // is painted into a hidden file of its own beside its name and reaches
@@ -77,8 +100,17 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     QPageLayout m_page;
+    bool m_pageChosenInDialog = false;
     QString m_stem;
+    // The first file of the series of numbered names the pages go to, and
+    // how many pages have gone there.
     QString m_firstFile;
+    int32_t m_seriesPages = 0;
+    // Where the last page went: its file, or empty for a printer.
+    QString m_lastFile;
+    // The print options the user last confirmed, and the printer they are for.
+    QStringList m_options;
+    QString m_optionsPrinter;
     int32_t m_pagesBegun = 0;
     int32_t m_nextNumber = 2;
     QString m_proposed;

@@ -9,6 +9,7 @@
 #include "core/SettingsWrites.h"
 #include "core/WorkingFile.h"
 #include "sheet/PageLayout.h"
+#include "ui/PrintableArea.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -388,6 +389,8 @@ public:
     // The sheet positions for the current size on a printable area of
     // `area` points, at the measured-width scale; false when they do not fit it.
     bool GetSheetPos(Sheet::SheetPositions& positions, QSize area) const;
+    // The current size's sheets as the printable area places them.
+    PrintableArea::Sheets printedSheets() const;
     // The page's cutting guides in the dataset's style, at `scale` device
     // pixels per point, within a printable area of `area` points.
     void PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale, QSize area) const;

@@ -15,6 +15,7 @@
 #include "ui/AppPrintSetup.h"
 #include "ui/Canvas.h"
 #include "ui/PrintJob.h"
+#include "ui/PrintableArea.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,8 +27,6 @@
 #include <QSizeF>
 #include <QStringList>
 
-#include <cmath>
-
 namespace {
 
 const QString kSetupString = QStringLiteral("SetupString");
@@ -35,15 +34,11 @@ const QString kSetupString = QStringLiteral("SetupString");
 QString storedSetup() { return Globals::gPrintSetup.value(kSetupString).toString(); }
 
 // The area the printer really prints on the job's page, in points from the
-// page's top-left corner, the page lying as `orientation` says.
-QRectF pageArea(const QPrinter& printer, const PrintJob& job, QPageLayout::Orientation orientation)
-{
-    return AppPrintSetup::printableArea(printer, job.page().margins(QPageLayout::Point), orientation);
-}
-
+// page's top-left corner.
 QRectF pageArea(const QPrinter& printer, const PrintJob& job)
 {
-    return pageArea(printer, job, printer.pageLayout().orientation());
+    const QPageLayout layout = printer.pageLayout();
+    return PrintableArea::area(layout, job.page().margins(QPageLayout::Point), layout.orientation());
 }
 
 // The measured-width correction of a sheet size; the nominal size where the
@@ -56,23 +51,11 @@ double printScaleOf(int32_t size)
 
 // The page's sheets would run past its printable area: nothing is printed,
 // and the user is told the paper, what the sheets need and what there is.
-void tellSheetsDoNotFit(const QPrinter& printer, const PrintJob& job, int32_t size, QSize sheet)
+void tellSheetsDoNotFit(const QPrinter& printer, const PrintJob& job, const PrintableArea::Sheets& sheets)
 {
-    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
-    const QSize area = AppPrintSetup::wholePoints(pageArea(printer, job, orientation));
-    const double printScale = printScaleOf(size);
-    const QSizeF needed =
-        QSizeF(Sheet::sheetBlock(size, sheet.width(), sheet.height(), area.width(), area.height())) * printScale;
-    // Turning is advised only where the same paper turned, with the
-    // printer's margins turned with it, holds the sheets.
-    const QSize turnedArea = AppPrintSetup::wholePoints(pageArea(printer, job,
-                                                  orientation == QPageLayout::Landscape ? QPageLayout::Portrait
-                                                                                        : QPageLayout::Landscape));
-    Sheet::SheetPositions turned{};
-    const bool turnedFits = Sheet::getSheetPos(turned, size, sheet.width(), sheet.height(), turnedArea.width(),
-                                               turnedArea.height(), printScale);
-    const Sheet::PageTooSmall notice =
-        Sheet::pageTooSmallNotice(printer.pageLayout().pageSize().name(), needed, QSizeF(area), turnedFits);
+    const Sheet::PageTooSmall notice = PrintableArea::tooSmall(
+        printer.pageLayout(), job.page().margins(QPageLayout::Point), sheets,
+        job.pageChosenInDialog() ? Sheet::PaperChosenIn::PrintDialog : Sheet::PaperChosenIn::PageSetup);
     Globals::gCautionDlg1(notice.message, notice.explanation);
 }
 
@@ -106,9 +89,15 @@ bool Window1::GetSheetPos(Sheet::SheetPositions& positions, QSize area) const
 {
     if (!pDataset || !Canvas1)
         return false;
+    return PrintableArea::place(positions, printedSheets(), area);
+}
+
+PrintableArea::Sheets Window1::printedSheets() const
+{
+    if (!pDataset || !Canvas1)
+        return {};
     const int32_t size = pDataset->i32(DatasetKey::size);
-    return Sheet::getSheetPos(positions, size, Canvas1->width(), Canvas1->height(), area.width(), area.height(),
-                              printScaleOf(size));
+    return {size, Canvas1->size(), printScaleOf(size)};
 }
 
 void Window1::PrintSheet2CL(SheetSurface* g, const Sheet::SheetPositions& positions, double scale,
@@ -167,8 +156,8 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     if (plan.pageCount == 0)
         return false;
     // A page that cannot hold its sheets is told before any dialog.
-    if (!GetSheetPos(positions, AppPrintSetup::wholePoints(pageArea(*printer, job)))) {
-        tellSheetsDoNotFit(*printer, job, pDataset->i32(DatasetKey::size), Canvas1->size());
+    if (!GetSheetPos(positions, PrintableArea::wholePoints(pageArea(*printer, job)))) {
+        tellSheetsDoNotFit(*printer, job, printedSheets());
         return false;
     }
     job.prepareNextPage();
@@ -176,6 +165,7 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
 
     if (!noDialog) {
         QPrintDialog dialog(printer, this);
+        job.keepDestination();
         // A page is one job of its own: there is nothing to choose among.
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -189,14 +179,17 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
         RefreshDatasetList();
         if (!accepted)
             return false;
-        // The dialog puts the printer's default paper and margins in place
-        // of what it was given, and drops a custom paper size: what the user
-        // changed in the printer's properties is taken, the rest stays as the
-        // page setup has it. The page setup itself is left as it is.
+        // Qt 6.4's dialog puts the printer's default paper and margins in
+        // place of what it was given, and drops a custom paper size (accept
+        // it on a CUPS printer and read the QPrinter's pageLayout()): what
+        // the user changed in the printer's properties is taken, the rest
+        // stays as the page setup has it. The page setup itself is left as
+        // it is.
         job.setPage(page.chosen());
+        job.keepOptions(page.propertiesConfirmed());
         AppPrintSetup::setPage(*printer, job.page());
-        if (!GetSheetPos(positions, AppPrintSetup::wholePoints(pageArea(*printer, job)))) {
-            tellSheetsDoNotFit(*printer, job, pDataset->i32(DatasetKey::size), Canvas1->size());
+        if (!GetSheetPos(positions, PrintableArea::wholePoints(pageArea(*printer, job)))) {
+            tellSheetsDoNotFit(*printer, job, printedSheets());
             return false;
         }
     }
@@ -211,13 +204,15 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     // sheets, their positions and the guides are drawn at the measured-width
     // correction times the painter's own device pixels per point.
     const double scale = Sheet::deviceScale(plan.printScale, printer->resolution());
-    // Qt puts the origin at the corner of its own printable area, which for a
-    // wide page keeps the paper's margins unturned: the sheets are laid out
+    // Qt 6.4 puts the origin at the corner of its own printable area, which
+    // for a wide page keeps the paper's margins unturned (on a queue whose
+    // paper has 18 pt sides and 36 pt ends, a wide page's paintRect starts
+    // at 18 pt from the left, where the printer prints nothing within 36):
+    // the sheets are laid out
     // from the corner of the area the printer really prints, moved there by
     // whole device pixels that keep the first one within it.
-    const double pixelsPerPoint = double(printer->resolution()) / 72.0;
-    const QPointF shift = area.topLeft() - printer->pageLayout().paintRect(QPageLayout::Point).topLeft();
-    painter.translate(std::ceil(shift.x() * pixelsPerPoint - 1e-9), std::ceil(shift.y() * pixelsPerPoint - 1e-9));
+    painter.translate(
+        PrintableArea::originShift(area, printer->pageLayout().paintRect(QPageLayout::Point), printer->resolution()));
 
     int32_t runningYear = year, runningMonth = month;
     const QList<Sheet::YearMonth> months = Sheet::takePageMonths(runningYear, runningMonth, positions[0][0]);
@@ -225,7 +220,7 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     g.recordTexts(job.pageTexts());
     for (qsizetype j = 0; j < months.size(); ++j)
         DrawCal(g, positions[j + 1][0], positions[j + 1][1], scale, months[j].year, months[j].month);
-    PrintSheet2CL(&g, positions, scale, AppPrintSetup::wholePoints(area));
+    PrintSheet2CL(&g, positions, scale, PrintableArea::wholePoints(area));
     if (!job.endPage(painter)) {
         tellCannotWrite(job);
         return false;

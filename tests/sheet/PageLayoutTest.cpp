@@ -570,6 +570,31 @@ TEST(SheetsOnPaper, TheNoticeNamesThePaperTheRoomNeededAndTheRoomThereIs)
     EXPECT_TRUE(notice.explanation.contains(QStringLiteral("用紙の向きを縦にしてください。")));
 }
 
+TEST(SheetsOnPaper, TheAdviceSendsTheUserWhereThePaperWasChosen)
+{
+    using Sheet::PaperChosenIn;
+    const struct {
+        QSizeF printable;
+        bool turnedFits;
+        PaperChosenIn chosenIn;
+        const char* advice;
+    } cases[] = {
+        {QSizeF(496, 709), false, PaperChosenIn::PageSetup, "ページ設定で、より大きな用紙か、より狭い余白を選んでください。"},
+        {QSizeF(592, 772), true, PaperChosenIn::PageSetup, "ページ設定で用紙の向きを横にしてください。"},
+        {QSizeF(772, 592), true, PaperChosenIn::PageSetup, "ページ設定で用紙の向きを縦にしてください。"},
+        {QSizeF(496, 709), false, PaperChosenIn::PrintDialog,
+         "印刷ダイアログのプロパティで、より大きな用紙か、より狭い余白を選んでください。"},
+        {QSizeF(592, 772), true, PaperChosenIn::PrintDialog, "印刷ダイアログのプロパティで用紙の向きを横にしてください。"},
+        {QSizeF(772, 592), true, PaperChosenIn::PrintDialog, "印刷ダイアログのプロパティで用紙の向きを縦にしてください。"},
+    };
+    for (const auto& c : cases) {
+        const Sheet::PageTooSmall notice =
+            Sheet::pageTooSmallNotice(QStringLiteral("A4"), QSizeF(510, 780), c.printable, c.turnedFits, c.chosenIn);
+        EXPECT_TRUE(notice.explanation.endsWith(QString::fromUtf8(c.advice) + QStringLiteral("\n印刷を中止しました。")))
+            << notice.explanation.toStdString();
+    }
+}
+
 TEST(SheetsOnPaper, TheNoticeNeverPartsANumberFromItsUnitAtALineBreak)
 {
     // The notice as a message box lays it out: Qt's own line breaking, at

@@ -10,6 +10,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -230,6 +233,137 @@ TEST_F(PrintServerTest, PagesWithoutADialogGoToThePrinterChosenForTheFirst)
     EXPECT_EQ(PdfPages::titles(job("job-2.pdf")).value(0), QStringLiteral("2027.10"));
 }
 
+// ---- One print command, one destination ----
+
+TEST_F(PrintServerTest, LaterPagesGoWhereTheEarlierWentUntilTheUserSendsThemElsewhere)
+{
+    // The queue is the default printer. Twelve CD months from April 2027,
+    // a dialog on every page: the first page goes to a file, the second
+    // dialog is answered with Return, the third is sent to the queue, the
+    // fourth answered with Return, the fifth cancelled.
+    ASSERT_TRUE(cups.setDefault(kQueue));
+    storePageSetupOn(kQueue);
+    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
+    data().setValue("prKind", 0);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+    Globals::gPref[4] = 0;
+    Globals::gPref[5] = 0;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString first = QDir(files.path()).filePath(QStringLiteral("cd.pdf"));
+
+    struct Seen {
+        QString printer; // empty for the PDF file
+        QString file;
+        bool fileEditable = false;
+    };
+    QList<Seen> seen;
+    int n = 0;
+    const int dialogs = answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [&](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && name);
+        const bool onFile = printers->currentIndex() == printers->count() - 1;
+        seen.append({onFile ? QString() : printers->currentText(), name->text(), name->isEnabled()});
+        switch (n++) {
+        case 0:
+            // The last entry is the PDF file.
+            printers->setCurrentIndex(printers->count() - 1);
+            name->setText(first);
+            dialog->accept();
+            break;
+        case 2:
+            printers->setCurrentIndex(printers->findText(kQueue));
+            dialog->accept();
+            break;
+        case 4:
+            dialog->reject();
+            break;
+        default:
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+            break;
+        }
+    });
+    ASSERT_EQ(dialogs, 5);
+
+    // The second page's dialog opened on the file beside the first, the
+    // fourth's on the queue the third went to.
+    EXPECT_EQ(seen[0].printer, kQueue);
+    EXPECT_EQ(seen[1].printer, QString());
+    EXPECT_EQ(seen[1].file, QDir(files.path()).filePath(QStringLiteral("cd-2.pdf")));
+    EXPECT_TRUE(seen[1].fileEditable);
+    EXPECT_EQ(seen[2].printer, QString());
+    EXPECT_EQ(seen[3].printer, kQueue);
+    EXPECT_FALSE(seen[3].fileEditable);
+
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"cd-2.pdf", "cd.pdf"}));
+    EXPECT_EQ(PdfPages::titles(first), (QStringList{"2027.4", "2027.5"}));
+    EXPECT_EQ(PdfPages::titles(QDir(files.path()).filePath(QStringLiteral("cd-2.pdf"))),
+              (QStringList{"2027.6", "2027.7"}));
+    // The queue had the third and fourth pages, and only those.
+    ASSERT_EQ(arrivedJobs(2), (QStringList{"job-1.pdf", "job-2.pdf"}));
+    EXPECT_EQ(PdfPages::titles(job("job-1.pdf")), (QStringList{"2027.8", "2027.9"}));
+    EXPECT_EQ(PdfPages::titles(job("job-2.pdf")), (QStringList{"2027.10", "2027.11"}));
+}
+
+TEST_F(PrintServerTest, LaterPagesKeepWhatTheUserChoseInThePrintersProperties)
+{
+    // In the first page's properties the user turns the A4 page on its side
+    // and asks for two pages on each sheet; the second page's dialog is
+    // answered with Return.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
+    storePageSetupOn(kLetterQueue, QPageLayout::Portrait);
+    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
+    data().setValue("prKind", 0);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+    Globals::gPref[4] = 0;
+    int n = 0;
+    const int dialogs = answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [&](QPrintDialog* dialog) {
+        switch (n++) {
+        case 0: {
+            auto* properties = dialog->findChild<QPushButton*>("properties");
+            ASSERT_NE(properties, nullptr);
+            ASSERT_EQ(answerModal<QDialog>([&] { properties->click(); },
+                                           [](QDialog* shown) {
+                                               auto* landscape = shown->findChild<QRadioButton*>("landscape");
+                                               auto* perSheet = shown->findChild<QComboBox*>("pagesPerSheetCombo");
+                                               ASSERT_TRUE(landscape && perSheet);
+                                               landscape->click();
+                                               // "2 (2x1)"
+                                               for (int i = 0; i < perSheet->count(); ++i)
+                                                   if (perSheet->itemText(i).startsWith(QStringLiteral("2 ")))
+                                                       perSheet->setCurrentIndex(i);
+                                               ASSERT_TRUE(perSheet->currentText().startsWith(QStringLiteral("2 ")));
+                                               shown->accept();
+                                           }),
+                      1);
+            dialog->accept();
+            break;
+        }
+        case 1:
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+            break;
+        default:
+            dialog->reject();
+        }
+    });
+    ASSERT_EQ(dialogs, 3);
+
+    ASSERT_EQ(arrivedJobs(2), (QStringList{"job-1.pdf", "job-2.pdf"}));
+    for (const char* name : {"job-1", "job-2"}) {
+        SCOPED_TRACE(name);
+        const QString pdf = job(QLatin1String(name) + QStringLiteral(".pdf"));
+        EXPECT_NEAR(PdfPages::pageSize(pdf).width(), 842, 1);
+        EXPECT_EQ(inkInBands(pdf).toStdString(), "");
+        QFile options(job(QLatin1String(name) + QStringLiteral(".options")));
+        ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+        const QList<QByteArray> given = options.readAll().trimmed().split(' ');
+        EXPECT_TRUE(given.contains("number-up=2")) << options.fileName().toStdString();
+    }
+}
+
 // ---- The page on a printer that cannot print near the paper's edges ----
 
 TEST_F(PrintServerTest, AWidePageKeepsOutOfTheBandsThePrinterCannotPrint)
@@ -308,6 +442,29 @@ TEST_F(PrintServerTest, ThePrintersPropertiesShowThePageAndWhatIsChosenThereIsPr
     EXPECT_EQ(Globals::gPrintSetup, pageSetup);
 }
 
+TEST_F(PrintServerTest, PropertiesCancelledLeaveThePageAsItWas)
+{
+    // The page setup is A4 on a printer whose own paper is Letter; the user
+    // opens the print dialog's properties, turns the page and cancels.
+    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
+    storePageSetupOn(kLetterQueue, QPageLayout::Portrait);
+    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
+    data().setValue("prKind", 1);
+    data().setValue("stYY", 2027);
+    data().setValue("stMM", 4);
+    ASSERT_EQ(printThroughProperties([](QDialog* properties) {
+                  auto* landscape = properties->findChild<QRadioButton*>(QStringLiteral("landscape"));
+                  ASSERT_NE(landscape, nullptr);
+                  landscape->click();
+                  properties->reject();
+              }),
+              1);
+    ASSERT_EQ(arrivedJobs(1), QStringList{"job-1.pdf"});
+    const QSizeF size = PdfPages::pageSize(job("job-1.pdf"));
+    EXPECT_NEAR(size.width(), 595, 1);
+    EXPECT_NEAR(size.height(), 842, 1);
+}
+
 TEST_F(PrintServerTest, APaperChosenInThePropertiesThatCannotHoldTheSheetsIsToldAndNothingIsSent)
 {
     // Six floppy sheets fit A4 on its side; the user picks Letter, which
@@ -333,10 +490,11 @@ TEST_F(PrintServerTest, APaperChosenInThePropertiesThatCannotHoldTheSheetsIsTold
               }),
               1);
     ASSERT_TRUE(notice->shown);
-    // The paper by the name the printer's driver gives it.
+    // The paper by the name the printer's driver gives it; it is changed
+    // where it was chosen.
     EXPECT_EQ(notice->text, QStringLiteral("用紙「Letter」の印刷できる範囲にシートが収まりません。"));
-    EXPECT_TRUE(notice->informativeText.endsWith(
-        QStringLiteral("ページ設定で、より大きな用紙か、より狭い余白を選んでください。\n印刷を中止しました。")))
+    EXPECT_TRUE(notice->informativeText.endsWith(QStringLiteral(
+        "印刷ダイアログのプロパティで、より大きな用紙か、より狭い余白を選んでください。\n印刷を中止しました。")))
         << notice->informativeText.toStdString();
     EXPECT_EQ(Globals::gPrintSetup, pageSetup);
 

@@ -202,6 +202,29 @@ TEST_F(PrintTest, EveryPageHasItsDialogUntilOneIsCancelled)
     EXPECT_FALSE(QFileInfo::exists(file("cd-3.pdf")));
 }
 
+TEST_F(PrintTest, AFileNamedOnALaterPageIsWhereThePagesAfterItGo)
+{
+    Globals::gPref[4] = 0;
+    setSize(1);
+    QStringList proposals;
+    EXPECT_EQ(print([&](QPrintDialog* dialog, int n) {
+                  proposals << proposedFile(dialog);
+                  if (n == 0)
+                      printToFile(dialog, file("cd.pdf"));
+                  else if (n == 1)
+                      printToFile(dialog, file("other.pdf"));
+                  else if (n == 2)
+                      dialog->accept();
+                  else
+                      dialog->reject();
+              }),
+              4);
+    EXPECT_EQ(proposals.mid(1), (QStringList{file("cd-2.pdf"), file("other-2.pdf"), file("other-3.pdf")}));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"cd.pdf", "other-2.pdf", "other.pdf"}));
+    EXPECT_EQ(PdfPages::titles(file("other-2.pdf")), (QStringList{"2014.8", "2014.9"}));
+}
+
 TEST_F(PrintTest, WholeYearOfCdSheetsRunsToPageSix)
 {
     Globals::gPref[4] = 1;

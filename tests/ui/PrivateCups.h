@@ -139,7 +139,9 @@ public:
                                                QStringLiteral("file:/dev/null"), QStringLiteral("-P"), genericPpd()});
     }
     // A raw queue whose jobs arrive in `folder` as job-<id>.pdf, each whole
-    // once it is there. The jobs run as the user lp: `folder` must be open to
+    // once it is there, with the options the job was sent with (as the
+    // server hands them to its printer, "name=value" apart by spaces) in
+    // job-<id>.options. The jobs run as the user lp: `folder` must be open to
     // it (the test's home is not; a folder in folder() can be).
     bool addJobQueue(const QString& name, const QString& folder)
     {
@@ -323,6 +325,10 @@ while [ -n "$rest" ]; do
         *) out="$out${rest%"${rest#?}"}"; rest="${rest#?}" ;;
     esac
 done
+# The job's options beside it, there before the job itself.
+printf '%s\n' "$5" > "$out/.job-$1.options"
+chmod 644 "$out/.job-$1.options"
+mv "$out/.job-$1.options" "$out/job-$1.options"
 if [ -n "$6" ]; then cat "$6" > "$out/.job-$1"; else cat > "$out/.job-$1"; fi
 chmod 644 "$out/.job-$1"
 mv "$out/.job-$1" "$out/job-$1.pdf"
