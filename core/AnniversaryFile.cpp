@@ -86,4 +86,17 @@ SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list
     return SettingsFiles::save(path, atStart, encode(list), kMaxFileBytes);
 }
 
+bool reload(const QString& path, AnniversaryList& list, SettingsFiles::AtStart& atStart)
+{
+    if (!SettingsFiles::noneUnwritten(atStart, encode(list)))
+        return false;
+    const auto now = SettingsFiles::changedElsewhere(path, atStart, kMaxFileBytes);
+    AnniversaryList read;
+    if (!now || !decode(now->bytes, read))
+        return false;
+    list = std::move(read);
+    atStart = SettingsFiles::reloaded(*now, encode(list));
+    return true;
+}
+
 } // namespace AnniversaryFile

@@ -1,15 +1,19 @@
 #include "ui/Window1.h"
 
+#include "core/AnniversaryFile.h"
 #include "ui/AnnDlg.h"
 
 void Window1::ShowAnnDlg()
 {
+    ReloadAnvsy();
     {
         AnnDlg dlg(this);
         dlg.SetRows(pAnvsy);
         m_annDlg = &dlg;
         // Its rows are live: each change reaches the file without waiting for "閉じる".
         connect(&dlg, &AnnDlg::rowsChanged, this, &Window1::SettingsChanged);
+        // Another run may save the list while the editor stays open here.
+        connect(&dlg, &AnnDlg::aboutToTakeInput, this, &Window1::ReloadAnvsy);
         dlg.exec();
         m_annDlg = nullptr;
         TakeAnnDlgRows(dlg);
@@ -21,4 +25,15 @@ void Window1::TakeAnnDlgRows(const AnnDlg& dlg)
 {
     if (dlg.pReturn)
         pAnvsy = dlg.Entries();
+}
+
+void Window1::ReloadAnvsy()
+{
+    if (m_annDlg)
+        TakeAnnDlgRows(*m_annDlg);
+    if (!AnniversaryFile::reload(AnniversaryFile::defaultPath(), pAnvsy, m_anvsyAtStart))
+        return;
+    if (m_annDlg)
+        m_annDlg->ReloadRows(pAnvsy);
+    RefreshPreview();
 }

@@ -536,10 +536,10 @@ TEST_F(SettingsWrites, EveryUnstoredFileIsShownAndTheQuitStillAsks)
     EXPECT_FALSE(w->isVisible());
 }
 
-// Preferences another copy of the program saved during the run are kept
-// under a second name before the write a change makes, and the window's bar
-// tells that name, asking nothing, until the user closes it with its "×";
-// the next change replaces only what this run wrote.
+// Preferences another copy of the program saved while this run's own change
+// waited to be written are kept under a second name before that write, and
+// the window's bar tells that name, asking nothing, until the user closes it
+// with its "×"; the next change replaces only what this run wrote.
 TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
 {
     plantSettings(ProgramPaths::settingsFolder());
@@ -547,7 +547,6 @@ TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
     Preferences::IntPrefs theirs = Globals::gPref;
     theirs[PrefIndex::kPrintResolution] = 1;
     const QByteArray other = Preferences::encode(theirs, Globals::gPrefS);
-    TestFiles::plant(ProgramPaths::preferenceFile(), other);
     QTimer* timer = w->findChild<QTimer*>(QStringLiteral("SettingsTimer"));
     ASSERT_NE(timer, nullptr);
     bool beep = false;
@@ -559,6 +558,9 @@ TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
     for (const bool on : {true, false}) {
         beep = on;
         app->ShowPrefDlg();
+        // The other copy saves while the first change is still unwritten.
+        if (on)
+            TestFiles::plant(ProgramPaths::preferenceFile(), other);
         ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
         EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()),
                   Preferences::encode(Globals::gPref, Globals::gPrefS, &Globals::gPrefSBytes));
