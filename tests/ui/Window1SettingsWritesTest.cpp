@@ -778,4 +778,51 @@ TEST_F(SettingsWrites, ThePreferencesDialogTakesUpWhatAnotherRunSaved)
     }
 }
 
+// The page setup likewise: the dialog opens on a setup another run saved
+// while this run had nothing unwritten, and the setup confirmed in it
+// replaces one another run saved while it was open; nothing is set aside.
+TEST_F(SettingsWrites, ThePageSetupDialogTakesUpWhatAnotherRunSaved)
+{
+    const auto setupOn = [](QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
+        return PageSetup::encode(
+            {QString(), QPageLayout(QPageSize(size), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Point)});
+    };
+    const struct {
+        const char* what;
+        bool whileOpen; // saved while the dialog is open, else before it opens
+        QString saved;
+        bool shownLandscape;
+        QPageSize::PageSizeId stored;
+    } cases[] = {
+        {"saved before the dialog opens", false, setupOn(QPageSize::A5, QPageLayout::Landscape), true, QPageSize::A5},
+        {"saved while the dialog is open", true, setupOn(QPageSize::A4, QPageLayout::Portrait), false, QPageSize::A5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+        plantSettings(ProgramPaths::settingsFolder());
+        auto w = startProgram();
+        if (!c.whileOpen)
+            TestFiles::plant(ProgramPaths::pageSetupFile(), PageSetupFile::encode(c.saved));
+        answerModal<QPageSetupDialog>([&] { app->PrintSetup(); }, [&](QPageSetupDialog* page) {
+            auto* landscape = page->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            ASSERT_NE(landscape, nullptr);
+            EXPECT_EQ(landscape->isChecked(), c.shownLandscape);
+            if (c.whileOpen)
+                TestFiles::plant(ProgramPaths::pageSetupFile(), PageSetupFile::encode(c.saved));
+            landscape->click();
+            page->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(written(*w));
+        QString stored;
+        ASSERT_EQ(PageSetupFile::load(ProgramPaths::settingsFolder(), stored), PageSetupFile::LoadResult::Loaded);
+        const auto format = PageSetup::decode(stored);
+        ASSERT_TRUE(format.has_value());
+        EXPECT_EQ(format->layout.orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(format->layout.pageSize().id(), c.stored);
+        EXPECT_FALSE(QFile::exists(ProgramPaths::pageSetupFile() + QStringLiteral(".other")));
+        EXPECT_TRUE(noticesOf([&] { w->close(); }).isEmpty());
+    }
+}
+
 } // namespace
