@@ -98,10 +98,10 @@ public:
     std::unique_ptr<PrinterSetup> NewPrinterSetup() const;
 
     // The page-setup dialog, starting from the current page setup (after
-    // ReloadPrintSetup); a confirmed choice replaces gPrintSetup, also one
-    // another copy saved while the dialog was open, and says
-    // settingsChanged; a cancel changes nothing. The caller learns the outcome from
-    // gPrintSetup's "SetupString".
+    // ReloadPrintSetup); a confirmed choice replaces gPrintSetup, also a
+    // setup another copy saved while the dialog was open, and says
+    // settingsChanged; a cancel changes nothing. The caller learns the
+    // outcome from gPrintSetup's "SetupString".
     void PrintSetup();
     // gPrintSetup's "SetupString", "Width" and "Height" from `ps`.
     void PrintSetupParam(const PrinterSetup& ps);
