@@ -88,11 +88,13 @@ SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list
 
 bool reload(const QString& path, AnniversaryList& list, SettingsFiles::AtStart& atStart)
 {
-    if (!SettingsFiles::noneUnwritten(atStart, encode(list)))
-        return false;
+    // The look first: a file as this run left it, as nearly every look finds
+    // it, spares encoding a list that may be thousands of entries long.
     const auto now = SettingsFiles::changedElsewhere(path, atStart, kMaxFileBytes);
+    if (!now || !SettingsFiles::noneUnwritten(atStart, encode(list)))
+        return false;
     AnniversaryList read;
-    if (!now || !decode(now->bytes, read))
+    if (!decode(now->bytes, read))
         return false;
     list = std::move(read);
     atStart = SettingsFiles::reloaded(*now, encode(list));

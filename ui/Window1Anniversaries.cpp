@@ -29,9 +29,15 @@ void Window1::TakeAnnDlgRows(const AnnDlg& dlg)
 
 void Window1::ReloadAnvsy()
 {
+    // This runs at every key in the open editor, and nearly every time the
+    // file is as this run left it: the editor's rows, thousands perhaps, are
+    // gathered only when it is not.
+    const QString path = AnniversaryFile::defaultPath();
+    if (!SettingsFiles::changedElsewhere(path, m_anvsyAtStart, AnniversaryFile::kMaxFileBytes))
+        return;
     if (m_annDlg)
         TakeAnnDlgRows(*m_annDlg);
-    if (!AnniversaryFile::reload(AnniversaryFile::defaultPath(), pAnvsy, m_anvsyAtStart))
+    if (!AnniversaryFile::reload(path, pAnvsy, m_anvsyAtStart))
         return;
     if (m_annDlg)
         m_annDlg->ReloadRows(pAnvsy);
