@@ -86,4 +86,19 @@ SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list
     return SettingsFiles::save(path, atStart, encode(list), kMaxFileBytes);
 }
 
+bool reload(const QString& path, AnniversaryList& list, SettingsFiles::AtStart& atStart)
+{
+    // The look first: a file as this run left it, as nearly every look finds
+    // it, spares encoding a list that may be thousands of entries long.
+    const auto now = SettingsFiles::changedElsewhere(path, atStart, kMaxFileBytes);
+    if (!now || !SettingsFiles::noneUnwritten(atStart, encode(list)))
+        return false;
+    AnniversaryList read;
+    if (!decode(now->bytes, read))
+        return false;
+    list = std::move(read);
+    atStart = SettingsFiles::reloaded(*now, encode(list));
+    return true;
+}
+
 } // namespace AnniversaryFile

@@ -75,4 +75,10 @@ LoadResult load(const QString& path, AnniversaryList& list, SettingsFiles::AtSta
 // written: CannotWrite, as on a disk that refuses it.
 SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart);
 
+// The list another copy of the program saved since this run last read or
+// wrote the file, into `list`, when the run holds none of its own unwritten
+// (SettingsFiles::changedElsewhere): true when `list` and `atStart` now hold
+// it. A file that does not read whole as a list leaves both as they were.
+bool reload(const QString& path, AnniversaryList& list, SettingsFiles::AtStart& atStart);
+
 } // namespace AnniversaryFile

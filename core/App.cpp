@@ -141,6 +141,12 @@ void App::LoadPref()
     }
 }
 
+void App::ReloadPref()
+{
+    Preferences::reload(ProgramPaths::settingsFolder(), Globals::gPref, Globals::gPrefS, Globals::gClr,
+                        Globals::gSheetW, Globals::gPrefSBytes, m_prefAtStart);
+}
+
 SettingsFiles::SaveReport App::SavePref()
 {
     return {QStringLiteral("初期設定"), ProgramPaths::preferenceFile(),
@@ -191,11 +197,16 @@ void App::PrintSetup()
                               QStringLiteral("用紙設定は行われません。"));
         return;
     }
+    // The dialog starts from a setup another copy of the program saved
+    // meanwhile, and the choice made in it replaces one saved while it was
+    // open: neither is set aside as a second version.
+    ReloadPrintSetup();
     const QString current = Globals::gPrintSetup.value(kSetupString).toString();
     if (!current.isEmpty())
         ps->SetSetupString(current);
     if (!ps->PageSetupDialog())
         return;
+    ReloadPrintSetup();
     PrintSetupParam(*ps);
     emit settingsChanged();
 }
@@ -229,28 +240,44 @@ void App::LoadPrintSetup()
     case PageSetupFile::LoadResult::Loaded:
         break;
     }
+    if (!TakePageSetup(text))
+        pageSetupFileUnreadable(SettingsFiles::whyNotTaken(ProgramPaths::pageSetupFile(), m_pageSetupAtStart.read,
+                                                           QStringLiteral("用紙設定ファイル")));
+}
+
+bool App::TakePageSetup(const QString& text)
+{
     std::unique_ptr<PrinterSetup> ps = NewPrinterSetup();
     // No printer to print on: the stored setup is not applied, and the next
     // print or page setup meets the missing printer itself.
     if (!ps || !hasPrintableArea(*ps)) {
         m_pageSetupRead = text;
-        return;
+        return true;
     }
-    if (!ps->SetSetupString(text)) {
-        pageSetupFileUnreadable(SettingsFiles::whyNotTaken(ProgramPaths::pageSetupFile(), m_pageSetupAtStart.read,
-                                                           QStringLiteral("用紙設定ファイル")));
-        return;
-    }
+    if (!ps->SetSetupString(text))
+        return false;
     PrintSetupParam(*ps);
+    return true;
+}
+
+QString App::HeldPageSetup() const
+{
+    const QString held = Globals::gPrintSetup.value(kSetupString).toString();
+    return held.isEmpty() ? m_pageSetupRead : held;
+}
+
+void App::ReloadPrintSetup()
+{
+    // Without the preference the run neither reads nor writes the file.
+    if (keepPageSetup())
+        PageSetupFile::reload(ProgramPaths::settingsFolder(), HeldPageSetup(), m_pageSetupAtStart,
+                              [this](const QString& text) { return TakePageSetup(text); });
 }
 
 SettingsFiles::SaveReport App::SavePrintSetup()
 {
-    QString held = Globals::gPrintSetup.value(kSetupString).toString();
-    if (held.isEmpty())
-        held = m_pageSetupRead;
     return {QStringLiteral("用紙設定"), ProgramPaths::pageSetupFile(),
-            PageSetupFile::save(ProgramPaths::settingsFolder(), keepPageSetup(), held, m_pageSetupAtStart)};
+            PageSetupFile::save(ProgramPaths::settingsFolder(), keepPageSetup(), HeldPageSetup(), m_pageSetupAtStart)};
 }
 
 void App::setPrefDlgRunner(PrefDlgRunner runner) { m_runPrefDlg = std::move(runner); }
@@ -259,29 +286,43 @@ void App::ShowPrefDlg()
 {
     if (!m_runPrefDlg)
         return;
+    // The dialog shows what another copy of the program saved meanwhile.
+    ReloadPref();
     namespace P = PrefIndex;
     auto& pref = Globals::gPref;
     PrefDlgValues values;
     values.lowResolution = pref[P::kPrintResolution] == codeOf(PrintResolution::Dpi72);
     for (int i = 0; i < kSheetSizeCount; ++i)
         values.widths[i] = PrefWidth::text(pref[P::kMeasuredWidths + i]);
-    const std::array<QString, 4> shown = values.widths;
     values.keepPageSetup = Globals::gConvIB(pref[P::kKeepPageSetup], true);
     values.noDialogAfterFirst = Globals::gConvIB(pref[P::kNoDialogAfterFirstPage], true);
     values.beep = Globals::gConvIB(pref[P::kBeep], true);
+    const PrefDlgValues shown = values;
+    const Preferences::IntPrefs atOpen = pref;
 
     if (!m_runPrefDlg(values))
         return;
 
-    pref[P::kPrintResolution] = codeOf(values.lowResolution ? PrintResolution::Dpi72 : PrintResolution::Dpi360);
+    // Preferences saved elsewhere while the dialog was open stay where the
+    // user left the dialog's field as shown; every other field is stored as
+    // the dialog holds it.
+    ReloadPref();
+    const auto store = [&](int index, bool edited, int32_t value) {
+        if (edited || pref[index] == atOpen[index])
+            pref[index] = value;
+    };
+    store(P::kPrintResolution, values.lowResolution != shown.lowResolution,
+          codeOf(values.lowResolution ? PrintResolution::Dpi72 : PrintResolution::Dpi360));
     // By the rule the dialog checked at "保存": a width left as shown, or one
     // that would not have passed, keeps its stored value.
     for (int i = 0; i < kSheetSizeCount; ++i) {
-        if (const auto tenths = PrefWidth::atSave(values.widths[i], shown[i], Globals::gSheetW[i]).tenths)
+        if (const auto tenths = PrefWidth::atSave(values.widths[i], shown.widths[i], Globals::gSheetW[i]).tenths)
             pref[P::kMeasuredWidths + i] = *tenths;
     }
-    pref[P::kKeepPageSetup] = Globals::gConvBI(values.keepPageSetup, true);
-    pref[P::kNoDialogAfterFirstPage] = Globals::gConvBI(values.noDialogAfterFirst, true);
-    pref[P::kBeep] = Globals::gConvBI(values.beep, true);
+    store(P::kKeepPageSetup, values.keepPageSetup != shown.keepPageSetup,
+          Globals::gConvBI(values.keepPageSetup, true));
+    store(P::kNoDialogAfterFirstPage, values.noDialogAfterFirst != shown.noDialogAfterFirst,
+          Globals::gConvBI(values.noDialogAfterFirst, true));
+    store(P::kBeep, values.beep != shown.beep, Globals::gConvBI(values.beep, true));
     emit settingsChanged();
 }

@@ -42,6 +42,11 @@ public:
     // since, is first kept beside it. A failed write leaves the old file as
     // it was. Tells nothing: the report says what came of it.
     SettingsFiles::SaveReport SavePref();
+    // While the run holds no unwritten change of its preferences: those
+    // another copy of the program saved since this run last read or wrote
+    // the file, read whole, replace gPref and gPrefS, and the next save
+    // compares with them. Anything else leaves the run as it is.
+    void ReloadPref();
 
     // The application's opening sequence: the hidden temporaries that killed
     // writes left in the program's own folders removed, then InitVal,
@@ -92,10 +97,11 @@ public:
     // A new page format from the factory; null when there is none.
     std::unique_ptr<PrinterSetup> NewPrinterSetup() const;
 
-    // The page-setup dialog, starting from the current page setup; a
-    // confirmed choice replaces gPrintSetup and says settingsChanged, a
-    // cancel changes nothing. The caller learns the outcome from
-    // gPrintSetup's "SetupString".
+    // The page-setup dialog, starting from the current page setup (after
+    // ReloadPrintSetup); a confirmed choice replaces gPrintSetup, also a
+    // setup another copy saved while the dialog was open, and says
+    // settingsChanged; a cancel changes nothing. The caller learns the
+    // outcome from gPrintSetup's "SetupString".
     void PrintSetup();
     // gPrintSetup's "SetupString", "Width" and "Height" from `ps`.
     void PrintSetupParam(const PrinterSetup& ps);
@@ -107,17 +113,29 @@ public:
     // nothing to store), when it differs from what the file held at
     // start-up; as SavePref for a file that changed meanwhile.
     SettingsFiles::SaveReport SavePrintSetup();
+    // As ReloadPref for the page setup, while keep-page-setup is on: a setup
+    // another copy saved is applied as LoadPrintSetup applies the file's.
+    void ReloadPrintSetup();
 
     // ---- Preferences dialog ----
     // Runs the dialog modally on the values; true when the user saved.
     using PrefDlgRunner = std::function<bool(PrefDlgValues&)>;
     void setPrefDlgRunner(PrefDlgRunner runner);
     // The dialog on gPref kKeepPageSetup, kNoDialogAfterFirstPage,
-    // kPrintResolution, kBeep and the measured widths (PrefIndex); "保存" writes them back
-    // to gPref and says settingsChanged, anything else changes nothing.
+    // kPrintResolution, kBeep and the measured widths (PrefIndex), after
+    // ReloadPref; "保存" writes them back to gPref, but for a field left as
+    // shown whose value another copy saved while the dialog was open
+    // (ReloadPref again), and says settingsChanged; anything else changes
+    // nothing.
     void ShowPrefDlg();
 
 private:
+    // A setup text as the run's page setup, applied to a new page format;
+    // kept unapplied while there is no printer to apply it to. False when
+    // the printer cannot take it.
+    bool TakePageSetup(const QString& text);
+    // The setup text the run would store.
+    QString HeldPageSetup() const;
     // The saves of the settings files, in the closing sequence's order.
     QList<std::function<SettingsFiles::SaveReport()>>
     settingsSaves(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles);

@@ -73,4 +73,18 @@ SettingsFiles::SaveOutcome save(const QString& settingsFolder, bool keepPageSetu
                                      kMaxFileBytes);
 }
 
+bool reload(const QString& settingsFolder, const QString& held, SettingsFiles::AtStart& atStart,
+            const std::function<bool(const QString&)>& take)
+{
+    if (!held.isEmpty() && !SettingsFiles::noneUnwritten(atStart, encode(held)))
+        return false;
+    const auto now = SettingsFiles::changedElsewhere(ProgramPaths::pageSetupFileIn(settingsFolder), atStart,
+                                                     kMaxFileBytes);
+    QString text;
+    if (!now || !decode(now->bytes, text) || !PageSetup::decode(text).has_value() || !take(text))
+        return false;
+    atStart = SettingsFiles::reloaded(*now, encode(text));
+    return true;
+}
+
 } // namespace PageSetupFile

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The page setup on disk: the file "printSetup" in the settings folder, kept
 // only while the keep-page-setup preference is on. The PString tag
 // "printSetup", the byte count of the setup text as Int32, then the text's
@@ -40,5 +42,14 @@ LoadResult load(const QString& settingsFolder, QString& setupString, SettingsFil
 // gone, into a settings folder made again when it is gone.
 SettingsFiles::SaveOutcome save(const QString& settingsFolder, bool keepPageSetup, const QString& setupString,
                                       SettingsFiles::AtStart& atStart);
+
+// The setup another copy of the program saved since this run last read or
+// wrote the file, when the run holds none of its own unwritten
+// (SettingsFiles::changedElsewhere): `held` is the run's setup text, empty
+// while it holds none. The file's text, a page setup of ours, goes to `take`,
+// which answers whether the run now holds it; only then does `atStart` hold
+// it too, and the answer is true.
+bool reload(const QString& settingsFolder, const QString& held, SettingsFiles::AtStart& atStart,
+            const std::function<bool(const QString&)>& take);
 
 } // namespace PageSetupFile

@@ -212,4 +212,28 @@ SettingsFiles::SaveOutcome save(const QString& settingsFolder, const IntPrefs& p
                                      SettingsFiles::FirstRun::FillsAnEmptyPlace);
 }
 
+bool reload(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS, const Palette& clr,
+            const SheetWidths& sheetW, TextPrefBytes& readFrom, SettingsFiles::AtStart& atStart)
+{
+    if (!SettingsFiles::noneUnwritten(atStart, encode(pref, prefS, &readFrom)))
+        return false;
+    const QString path = ProgramPaths::preferenceFileIn(settingsFolder);
+    const auto now = SettingsFiles::changedElsewhere(path, atStart);
+    if (!now)
+        return false;
+    IntPrefs ints = pref;
+    TextPrefs texts = prefS;
+    TextPrefBytes bytes = readFrom;
+    BinaryReader in(now->bytes);
+    // Only a file a rewrite would give back is taken: anything else is kept
+    // beside this run's next save, as at start-up.
+    if (!decode(in, ints, texts, clr, sheetW, &bytes) || in.remaining() != 0)
+        return false;
+    pref = ints;
+    prefS = texts;
+    readFrom = bytes;
+    atStart = SettingsFiles::reloaded(*now, encode(pref, prefS, &readFrom));
+    return true;
+}
+
 } // namespace Preferences

@@ -80,4 +80,12 @@ LoadResult load(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS,
 SettingsFiles::SaveOutcome save(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
                                       const TextPrefBytes* readFrom, SettingsFiles::AtStart& atStart);
 
+// The preferences another copy of the program saved since this run last read
+// or wrote the file, over the arrays, when the run holds none of its own
+// unwritten (SettingsFiles::changedElsewhere): true when the arrays and
+// `atStart` now hold them. A file that does not read whole as preferences,
+// with nothing after its last text, leaves everything as it was.
+bool reload(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS, const Palette& clr,
+            const SheetWidths& sheetW, TextPrefBytes& readFrom, SettingsFiles::AtStart& atStart);
+
 } // namespace Preferences

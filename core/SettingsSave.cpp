@@ -37,6 +37,20 @@ SaveStep saveStep(const AtStart& atStart, const QByteArray& held, const Place& n
     return SaveStep::KeepOtherThenWrite;
 }
 
+bool noneUnwritten(const AtStart& atStart, const QByteArray& held) { return atStart.heldAtStart == held; }
+
+std::optional<Place> changedElsewhere(const QString& path, const AtStart& atStart, qint64 maxBytes)
+{
+    Place now = look(path, maxBytes);
+    // A file gone is written again by the next save; one that cannot be read
+    // whole is kept aside by it, never replaced by less.
+    if (now.kind != Place::Kind::Read || now.sameAs(atStart.read))
+        return std::nullopt;
+    return now;
+}
+
+AtStart reloaded(const Place& place, const QByteArray& held) { return AtStart{place, true, held}; }
+
 bool SaveOutcome::lost() const
 {
     switch (kind) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 // The save of a settings file, at quit and a little after each change, and
@@ -85,5 +86,21 @@ struct SaveReport {
 // (PageSetupFile::save, which then does not come here).
 SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held,
                  qint64 maxBytes = FileIO::kMaxSettingsFileBytes, FirstRun firstRun = FirstRun::LeavesNoFile);
+
+// Whether the run holds `held` as it last read or wrote the file: nothing of
+// it waits to be written.
+bool noneUnwritten(const AtStart& atStart, const QByteArray& held);
+
+// The settings file at `path` as another copy of the program has left it
+// since this run last read or wrote it, read whole through the bounded
+// reader: nothing while the place still holds what `atStart` saw, or holds
+// nothing or something that cannot be read whole. A run with nothing
+// unwritten of the file takes such a version up, as an editor reloads a file
+// changed on disk, so that its own next change goes on from it rather than
+// setting it aside; what it then holds goes into `atStart` (reloaded).
+std::optional<Place> changedElsewhere(const QString& path, const AtStart& atStart,
+                                      qint64 maxBytes = FileIO::kMaxSettingsFileBytes);
+// What a run holds of a file once it took `place` up as `held`.
+AtStart reloaded(const Place& place, const QByteArray& held);
 
 } // namespace SettingsFiles

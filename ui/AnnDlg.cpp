@@ -6,6 +6,7 @@
 #include "ui/RowReorderList.h"
 #include "ui/TextInputDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -214,6 +215,26 @@ AnnDlg::AnnDlg(QWidget* parent)
     connect(PushButton1, &QPushButton::clicked, this, &AnnDlg::PushButton1_Action);
 
     Event_Open();
+    // The input that reaches the editor's own controls passes here first;
+    // the application's filter sees it before any of them does.
+    qApp->installEventFilter(this);
+}
+
+bool AnnDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+            emit aboutToTakeInput();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- The rows and the entries ----
@@ -246,6 +267,17 @@ void AnnDlg::SetRows(const AnniversaryList& list)
         ListBox1->addTopLevelItem(item);
     }
     pEnblLB1 = false;
+}
+
+void AnnDlg::ReloadRows(const AnniversaryList& list)
+{
+    const int row = ListBox1->selectedRow();
+    const QStringList selected = row >= 0 ? cellsOf(entryAt(row)) : QStringList();
+    SetRows(list);
+    if (row >= 0 && row < list.size() && cellsOf(list.at(row)) == selected)
+        ListBox1->setCurrentItem(ListBox1->topLevelItem(row));
+    else
+        ButtonStat(0);
 }
 
 AnniversaryList AnnDlg::Entries() const

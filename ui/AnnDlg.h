@@ -30,6 +30,10 @@ public:
 
     // Fills the list, one row per entry in list order, with no row selected.
     void SetRows(const AnniversaryList& list);
+    // The rows again from `list`, a version another copy of the program
+    // saved, while the editor is open: the selected row stays selected when
+    // the same entry is still in its place, else no row is.
+    void ReloadRows(const AnniversaryList& list);
     // The rows as entries, in the rows' order: "毎年" becomes the Int32 0,
     // every other cell its text as it stands. A row that came from the list
     // keeps what else its entry carries (the bytes it was read from).
@@ -72,6 +76,13 @@ signals:
     // A row was added, deleted, moved or edited. The editor has no キャンセル:
     // each change is the user's, whether or not the editor is closed after.
     void rowsChanged();
+    // A key, a click, a wheel turn or an input method's text is about to
+    // reach one of the editor's controls: whatever the rows are to show
+    // (ReloadRows) goes in first, so that the user's change is made on it.
+    void aboutToTakeInput();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     RowReorderList* ListBox1 = nullptr;

@@ -148,6 +148,12 @@ private:
     // Takes the anniversary editor's rows when they were changed, as its
     // "閉じる" leaves them.
     void TakeAnnDlgRows(const AnnDlg& dlg);
+    // While the run holds no unwritten change of its anniversaries (the open
+    // editor's rows included): a list another copy of the program saved
+    // since this run last read or wrote the file becomes the run's, in the
+    // preview and in the open editor, so that the next change goes on from
+    // it (AnniversaryFile::reload).
+    void ReloadAnvsy();
 
     // Makes `shown` the current dataset, in every control; the caller then
     // tells ChangeWork which file it is on.
@@ -279,7 +285,8 @@ public:
     void TellDatasetsFolder();
     // Edits a copy of pAnvsy in the anniversary editor and takes the rows back
     // when they were changed; repaints the preview after every run
-    // (ui/Window1Anniversaries.cpp).
+    // (ui/Window1Anniversaries.cpp). The editor opens on, and each key or
+    // click in it first takes up, what another copy saved (ReloadAnvsy).
     void ShowAnnDlg();
 
     // ---- Controls: their places (ui/Window1Layout.cpp), setting and handlers (ui/Window1Controls.cpp) ----

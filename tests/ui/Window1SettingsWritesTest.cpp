@@ -19,6 +19,7 @@
 #include "ui/AppPrintSetup.h"
 #include "ui/NoticeBar.h"
 #include "ui/PrefDlg.h"
+#include "ui/RowReorderList.h"
 #include "ui/Window1.h"
 
 #include "support/HostileFiles.h"
@@ -535,10 +536,10 @@ TEST_F(SettingsWrites, EveryUnstoredFileIsShownAndTheQuitStillAsks)
     EXPECT_FALSE(w->isVisible());
 }
 
-// Preferences another copy of the program saved during the run are kept
-// under a second name before the write a change makes, and the window's bar
-// tells that name, asking nothing, until the user closes it with its "×";
-// the next change replaces only what this run wrote.
+// Preferences another copy of the program saved while this run's own change
+// waited to be written are kept under a second name before that write, and
+// the window's bar tells that name, asking nothing, until the user closes it
+// with its "×"; the next change replaces only what this run wrote.
 TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
 {
     plantSettings(ProgramPaths::settingsFolder());
@@ -546,7 +547,6 @@ TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
     Preferences::IntPrefs theirs = Globals::gPref;
     theirs[PrefIndex::kPrintResolution] = 1;
     const QByteArray other = Preferences::encode(theirs, Globals::gPrefS);
-    TestFiles::plant(ProgramPaths::preferenceFile(), other);
     QTimer* timer = w->findChild<QTimer*>(QStringLiteral("SettingsTimer"));
     ASSERT_NE(timer, nullptr);
     bool beep = false;
@@ -558,6 +558,9 @@ TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
     for (const bool on : {true, false}) {
         beep = on;
         app->ShowPrefDlg();
+        // The other copy saves while the first change is still unwritten.
+        if (on)
+            TestFiles::plant(ProgramPaths::preferenceFile(), other);
         ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
         EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()),
                   Preferences::encode(Globals::gPref, Globals::gPrefS, &Globals::gPrefSBytes));
@@ -575,6 +578,250 @@ TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
     close->click();
     ASSERT_TRUE(Waiting::until([&] { return barShows(*w).isEmpty(); }));
     EXPECT_TRUE(noticesOf([&] { w->close(); }).isEmpty());
+}
+
+// The entries' texts, in list order.
+QStringList textsOf(const AnniversaryList& list)
+{
+    QStringList texts;
+    for (const Anniversary& entry : list)
+        texts << entry.tt.toString();
+    return texts;
+}
+
+// The texts of the anniversary file's entries; nothing when it does not read whole.
+QStringList storedTexts()
+{
+    AnniversaryList stored;
+    if (AnniversaryFile::load(ProgramPaths::anniversaryFile(), stored) != AnniversaryFile::LoadResult::Loaded)
+        return {};
+    return textsOf(stored);
+}
+
+// The files in the settings folder, hidden ones too.
+QStringList settingsFolderFiles()
+{
+    return QDir(ProgramPaths::settingsFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Waits for a run's timed write of a change to be over.
+[[nodiscard]] bool written(const Window1& run)
+{
+    const QTimer* timer = run.findChild<QTimer*>(QStringLiteral("SettingsTimer"));
+    return timer && Waiting::until([timer] { return !timer->isActive(); });
+}
+
+// Two runs on one account add anniversaries in turn, each in the editor it
+// opens after the other run wrote: each takes up what the other saved, so
+// the file ends holding every entry in the order the turns made them, and
+// nothing is set aside.
+TEST_F(SettingsWrites, TwoRunsTakingTurnsLeaveOneFileWithBothRunsEntries)
+{
+    plantSettings(ProgramPaths::settingsFolder());
+    const QStringList files = settingsFolderFiles();
+    auto first = startProgram();
+    // The second run, as far as the anniversaries go: a window of its own,
+    // which read the same file at its start.
+    auto second = std::make_unique<Window1>();
+    second->InitApp();
+    second->show();
+    Window1* const runs[] = {first.get(), second.get()};
+    QStringList expected{QStringLiteral("こどもの日")};
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        Window1& run = *runs[turn % 2];
+        const QString text = QStringLiteral("番%1").arg(turn);
+        answerModal<AnnDlg>([&] { run.ShowAnnDlg(); }, [&](AnnDlg* dlg) {
+            // The editor opens on the list as the other run left it.
+            EXPECT_EQ(textsOf(dlg->Entries()), expected);
+            QTest::mouseClick(dlg->BevelButton1, Qt::LeftButton);
+            dlg->EditField1->setText(text);
+            QTest::mouseClick(dlg->PushButton1, Qt::LeftButton);
+        });
+        expected << text;
+        ASSERT_TRUE(written(run));
+        EXPECT_EQ(storedTexts(), expected);
+        EXPECT_EQ(textsOf(run.pAnvsy), expected);
+    }
+    EXPECT_EQ(settingsFolderFiles(), files);
+    EXPECT_EQ(barShows(*first), QString());
+    EXPECT_EQ(barShows(*second), QString());
+}
+
+// The editor stays open, a row selected, while another run saves the list.
+// The user's next key in it first takes up what the other run saved, when
+// this run's own changes were all written: the key goes on in the same row
+// while that entry is still in its place (else no row is selected, and the
+// key goes nowhere), and nothing is set aside. Otherwise both runs really
+// changed the file, or what is there cannot be taken as it stands: it is
+// neither shown nor replaced by less, but kept whole under a second name
+// beside this run's list.
+TEST_F(SettingsWrites, AnOpenEditorTakesUpAListSavedElsewhereOnlyWhenNothingOfItsOwnWaits)
+{
+    const QString kid = QStringLiteral("こどもの日");
+    const QString one = QStringLiteral("一");
+    const QString star = QStringLiteral("七夕");
+    const QByteArray theirs = AnniversaryFile::encode({everyYear(5, 5, kid), everyYear(1, 1, one), everyYear(7, 7, star)});
+    const QByteArray moved = AnniversaryFile::encode({everyYear(5, 5, kid), everyYear(7, 7, star), everyYear(1, 1, one)});
+    const QByteArray tooLarge = theirs + QByteArray(AnniversaryFile::kMaxFileBytes, '\0');
+    const QStringList ours{kid, QStringLiteral("一x")};
+    const struct {
+        const char* what;
+        bool ownWritten; // this run's change was written before the other run saved
+        QByteArray saved;
+        QStringList rows; // the editor's, after the key
+        int selected;
+        bool keptAside;
+    } cases[] = {
+        {"saved after this run's change was written", true, theirs, {kid, QStringLiteral("一x"), star}, 1, false},
+        {"saved with another entry in the selected row's place", true, moved, {kid, star, one}, -1, false},
+        {"saved while this run's change waited", false, theirs, ours, 1, true},
+        {"a damaged list", true, theirs.chopped(3), ours, 1, true},
+        {"larger than any list", true, tooLarge, ours, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+        plantSettings(ProgramPaths::settingsFolder());
+        auto w = startProgram();
+        answerModal<AnnDlg>([&] { w->ShowAnnDlg(); }, [&](AnnDlg* dlg) {
+            QTest::mouseClick(dlg->BevelButton1, Qt::LeftButton);
+            dlg->EditField1->setText(one);
+            if (c.ownWritten) {
+                ASSERT_TRUE(written(*w));
+            }
+            TestFiles::plant(ProgramPaths::anniversaryFile(), c.saved);
+            QTest::keyClick(dlg->EditField1, 'x');
+            EXPECT_EQ(textsOf(dlg->Entries()), c.rows);
+            EXPECT_EQ(dlg->ListBox1->selectedRow(), c.selected);
+            EXPECT_EQ(dlg->EditField1->isEnabled(), c.selected >= 0);
+            ASSERT_TRUE(written(*w));
+            QTest::mouseClick(dlg->PushButton1, Qt::LeftButton);
+        });
+        EXPECT_EQ(storedTexts(), c.rows);
+        EXPECT_EQ(textsOf(w->pAnvsy), c.rows);
+        const QString aside = ProgramPaths::anniversaryFile() + QStringLiteral(".other");
+        if (c.keptAside) {
+            EXPECT_EQ(TestFiles::bytesOf(aside), c.saved);
+        } else {
+            EXPECT_FALSE(QFile::exists(aside));
+        }
+        EXPECT_FALSE(QFile::exists(aside + QStringLiteral(".2")));
+        EXPECT_TRUE(noticesOf([&] { w->close(); }).isEmpty());
+    }
+}
+
+// The preferences likewise: the dialog opens on what another run saved while
+// this run had nothing unwritten, and "保存" stores the user's change over
+// what another run saved while the dialog was open, nothing set aside. A file
+// that cannot be read whole is not taken up: it is kept whole beside the
+// change.
+TEST_F(SettingsWrites, ThePreferencesDialogTakesUpWhatAnotherRunSaved)
+{
+    const Preferences::IntPrefs ours = [] {
+        Preferences::IntPrefs pref = Globals::gPref;
+        pref[PrefIndex::kKeepPageSetup] = 1;
+        pref[PrefIndex::kBeep] = 0;
+        return pref;
+    }();
+    Preferences::IntPrefs low = ours;
+    low[PrefIndex::kPrintResolution] = codeOf(PrintResolution::Dpi72);
+    const QByteArray theirs = Preferences::encode(low, Globals::gPrefS);
+    const QByteArray damaged = theirs.chopped(2);
+    const struct {
+        const char* what;
+        bool whileOpen; // saved while the dialog is open, else before it opens
+        QByteArray saved;
+        bool takenUp;
+    } cases[] = {
+        {"saved before the dialog opens", false, theirs, true},
+        {"saved while the dialog is open", true, theirs, true},
+        {"a damaged file saved before the dialog opens", false, damaged, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The settings planted are made from the program-wide defaults.
+        app->InitPref();
+        Globals::gPref[PrefIndex::kBeep] = 0;
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+        plantSettings(ProgramPaths::settingsFolder());
+        auto w = startProgram();
+        bool shownLow = false;
+        app->setPrefDlgRunner([&](PrefDlgValues& values) {
+            shownLow = values.lowResolution;
+            if (c.whileOpen)
+                TestFiles::plant(ProgramPaths::preferenceFile(), c.saved);
+            values.beep = true;
+            return true;
+        });
+        if (!c.whileOpen)
+            TestFiles::plant(ProgramPaths::preferenceFile(), c.saved);
+        app->ShowPrefDlg();
+        EXPECT_EQ(shownLow, c.takenUp && !c.whileOpen);
+        ASSERT_TRUE(written(*w));
+        Preferences::IntPrefs expected = c.takenUp ? low : ours;
+        expected[PrefIndex::kBeep] = 1;
+        Preferences::IntPrefs stored = Globals::gPref;
+        Preferences::TextPrefs storedS = Globals::gPrefS;
+        EXPECT_EQ(Preferences::load(ProgramPaths::settingsFolder(), stored, storedS, Globals::gClr, Globals::gSheetW),
+                  Preferences::LoadResult::Loaded);
+        EXPECT_EQ(stored, expected);
+        EXPECT_EQ(Globals::gPref, expected);
+        const QString aside = ProgramPaths::preferenceFile() + QStringLiteral(".other");
+        if (c.takenUp) {
+            EXPECT_FALSE(QFile::exists(aside));
+        } else {
+            EXPECT_EQ(TestFiles::bytesOf(aside), c.saved);
+        }
+        EXPECT_TRUE(noticesOf([&] { w->close(); }).isEmpty());
+    }
+}
+
+// The page setup likewise: the dialog opens on a setup another run saved
+// while this run had nothing unwritten, and the setup confirmed in it
+// replaces one another run saved while it was open; nothing is set aside.
+TEST_F(SettingsWrites, ThePageSetupDialogTakesUpWhatAnotherRunSaved)
+{
+    const auto setupOn = [](QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
+        return PageSetup::encode(
+            {QString(), QPageLayout(QPageSize(size), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Point)});
+    };
+    const struct {
+        const char* what;
+        bool whileOpen; // saved while the dialog is open, else before it opens
+        QString saved;
+        bool shownLandscape;
+        QPageSize::PageSizeId stored;
+    } cases[] = {
+        {"saved before the dialog opens", false, setupOn(QPageSize::A5, QPageLayout::Landscape), true, QPageSize::A5},
+        {"saved while the dialog is open", true, setupOn(QPageSize::A4, QPageLayout::Portrait), false, QPageSize::A5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+        plantSettings(ProgramPaths::settingsFolder());
+        auto w = startProgram();
+        if (!c.whileOpen)
+            TestFiles::plant(ProgramPaths::pageSetupFile(), PageSetupFile::encode(c.saved));
+        answerModal<QPageSetupDialog>([&] { app->PrintSetup(); }, [&](QPageSetupDialog* page) {
+            auto* landscape = page->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            ASSERT_NE(landscape, nullptr);
+            EXPECT_EQ(landscape->isChecked(), c.shownLandscape);
+            if (c.whileOpen)
+                TestFiles::plant(ProgramPaths::pageSetupFile(), PageSetupFile::encode(c.saved));
+            landscape->click();
+            page->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(written(*w));
+        QString stored;
+        ASSERT_EQ(PageSetupFile::load(ProgramPaths::settingsFolder(), stored), PageSetupFile::LoadResult::Loaded);
+        const auto format = PageSetup::decode(stored);
+        ASSERT_TRUE(format.has_value());
+        EXPECT_EQ(format->layout.orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(format->layout.pageSize().id(), c.stored);
+        EXPECT_FALSE(QFile::exists(ProgramPaths::pageSetupFile() + QStringLiteral(".other")));
+        EXPECT_TRUE(noticesOf([&] { w->close(); }).isEmpty());
+    }
 }
 
 } // namespace
