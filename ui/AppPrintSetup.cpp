@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/PageSetup.h"
-#include "ui/PrintableArea.h"
+#include "print/PrintableArea.h"
 #include "ui/QtPageControls.h"
 
 #include <QApplication>

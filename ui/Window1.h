@@ -9,7 +9,7 @@
 #include "core/SettingsWrites.h"
 #include "core/WorkingFile.h"
 #include "sheet/PageLayout.h"
-#include "ui/PrintableArea.h"
+#include "print/PrintableArea.h"
 
 #include <QByteArray>
 #include <QMainWindow>

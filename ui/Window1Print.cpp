@@ -15,7 +15,7 @@
 #include "ui/AppPrintSetup.h"
 #include "ui/Canvas.h"
 #include "ui/PrintJob.h"
-#include "ui/PrintableArea.h"
+#include "print/PrintableArea.h"
 
 #include <QDir>
 #include <QFileInfo>

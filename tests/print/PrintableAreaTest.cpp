@@ -1,7 +1,7 @@
 // The printable area from plain page layouts: a printer's narrowest margins
 // come in as the layout Qt reports for it, the paper's upright.
 
-#include "ui/PrintableArea.h"
+#include "print/PrintableArea.h"
 
 #include "sheet/SheetSizes.h"
 

@@ -1,4 +1,4 @@
-#include "ui/PrintableArea.h"
+#include "print/PrintableArea.h"
 
 #include <QSizeF>
 
