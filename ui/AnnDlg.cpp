@@ -302,6 +302,14 @@ Anniversary AnnDlg::entryAt(int row) const
     return carried;
 }
 
+AnnDlg::~AnnDlg()
+{
+    // The text field may still have the keyboard: QDialog's destructor hides
+    // the dialog, the field loses the focus and asks its validator, whose
+    // room is this dialog's, already gone by then.
+    EditField1->setValidator(nullptr);
+}
+
 qsizetype AnnDlg::textRoom() const
 {
     const int row = ListBox1->selectedRow();

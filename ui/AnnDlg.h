@@ -19,6 +19,7 @@ class AnnDlg : public QDialog {
     Q_OBJECT
 public:
     explicit AnnDlg(QWidget* parent = nullptr);
+    ~AnnDlg() override;
 
     // True once anything in the list was changed during this run; never false
     // again within the run.
