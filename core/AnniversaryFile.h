@@ -74,5 +74,7 @@ LoadResult load(const QString& path, AnniversaryList& list, SettingsFiles::AtSta
 // (SettingsFiles::save). A list larger than kMaxFileBytes is not
 // written: CannotWrite, as on a disk that refuses it.
 SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart);
+// What that save stores, taken now, for a write made later or elsewhere.
+SettingsFiles::FileWrite fileWrite(const QString& path, const AnniversaryList& list);
 
 } // namespace AnniversaryFile

@@ -40,5 +40,7 @@ LoadResult load(const QString& settingsFolder, QString& setupString, SettingsFil
 // gone, into a settings folder made again when it is gone.
 SettingsFiles::SaveOutcome save(const QString& settingsFolder, bool keepPageSetup, const QString& setupString,
                                       SettingsFiles::AtStart& atStart);
+// What that save stores, taken now, for a write made later or elsewhere.
+SettingsFiles::FileWrite fileWrite(const QString& settingsFolder, bool keepPageSetup, const QString& setupString);
 
 } // namespace PageSetupFile

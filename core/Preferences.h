@@ -79,5 +79,8 @@ LoadResult load(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS,
 // saved meanwhile stay.
 SettingsFiles::SaveOutcome save(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
                                       const TextPrefBytes* readFrom, SettingsFiles::AtStart& atStart);
+// What that save stores, taken now, for a write made later or elsewhere.
+SettingsFiles::FileWrite fileWrite(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
+                                   const TextPrefBytes* readFrom);
 
 } // namespace Preferences

@@ -23,7 +23,7 @@ std::function<void()>& pauseWhileHeld()
 
 QString lockFileName() { return OwnNames::own(QStringLiteral("settings.lock")); }
 
-FolderLock::FolderLock(const QString& folder)
+FolderLock::FolderLock(const QString& folder, int waitMs)
     : m_path(Folders::child(folder, lockFileName()))
 {
     if (m_path.isEmpty())
@@ -45,7 +45,7 @@ FolderLock::FolderLock(const QString& folder)
         case FileLock::Outcome::CannotOpen:
             return;
         }
-        if (waited.elapsed() >= kLockWaitMs) {
+        if (waited.elapsed() >= waitMs) {
             m_busy = true;
             return;
         }

@@ -19,6 +19,7 @@
 #include <memory>
 
 class AnnDlg;
+class BackgroundWrites;
 class Canvas;
 class MenuBar1;
 class NoticeBar;
@@ -155,8 +156,10 @@ private:
     // unsaved edits; only ChangeWork calls it.
     void EditsChanged();
     // Writes the copy of the design now; false when it could not be, `why`
-    // then says why.
+    // then says why. Only while no timed write of it runs.
     bool KeepRecoveryCopy(QString* why);
+    // What the copy holds of the design now.
+    RecoveryCopy::Content RecoveryContent() const;
     // At the end of the session: the edits of the last moments reach the
     // copy the next run offers. False, told on the standard error, when
     // they could not.
@@ -164,7 +167,10 @@ private:
     // The copy's timer, and its retry: the edits of the last moments reach
     // the copy. A copy that cannot be written is shown in the notice bar,
     // with why, until it is, and tried again as the settings files are.
+    // The copy is written off the window's thread; RecoveryKept tells what
+    // came of it.
     void RecoveryTimer_Action();
+    void RecoveryKept(bool kept, const QString& why);
     // Removes the copy once the edits are saved or dropped; one that cannot
     // be removed is told once and tried again at the next save and at quit.
     void DropRecoveryCopy();
@@ -177,6 +183,10 @@ private:
     bool RestoreRecovery(const RecoveryCopy::Content& content);
 
     std::unique_ptr<RecoveryKeeper> m_recovery;
+    // The settings files' and the recovery copy's timed writes, off the
+    // window's thread. Declared after what they write with, so it goes
+    // first, waiting for a write still running.
+    std::unique_ptr<BackgroundWrites> m_writes;
     // "RecoveryTimer": runs from an edit until the copy has caught up with it.
     QTimer* m_recoveryTimer = nullptr;
     // A copy that could not be removed, and a disk that takes no locks, are
@@ -257,6 +267,8 @@ public:
     // nothing and reports what came of it.
     void LoadAnvsy();
     SettingsFiles::SaveReport SaveAnvsy();
+    // What SaveAnvsy would store, taken now.
+    SettingsFiles::Pending AnvsyWrite();
     // The user changed a setting (an anniversary, in the editor open or
     // closed; the preferences; the page setup): every settings file is
     // written within SettingsFiles::kWriteAfterMs, as at quit, without

@@ -649,7 +649,7 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsShownInTheBarAndWrittenOnceItCanBe)
                 ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
                 EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             }
-            ASSERT_TRUE(bar->isVisible());
+            ASSERT_TRUE(Waiting::until([&] { return bar->isVisible(); }));
             ASSERT_EQ(bar->texts().size(), 1);
             EXPECT_TRUE(bar->texts()[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。残せるようになりしだい、自動で残します。\n")))
                 << bar->texts()[0].toStdString();
@@ -806,8 +806,7 @@ TEST_F(Recovery, ASteadyStreamOfEditsStillReachesTheCopy)
     }
     ASSERT_EQ(copies().size(), 1);
     // The last edits are the timer's again: they reach the copy too.
-    ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
-    EXPECT_EQ(theCopy().dataset, DatasetFile::encode(*w->pDataset));
+    EXPECT_TRUE(Waiting::until([&] { return theCopy().dataset == DatasetFile::encode(*w->pDataset); }));
 }
 
 TEST_F(Recovery, ACopyThatCannotBeRemovedIsToldOnceAndRemovedAtTheNextSaveOrAtQuit)

@@ -454,8 +454,7 @@ TEST_F(SettingsWrites, AFailedWriteWhileTypingTakesNoKeysAndIsRetriedOnItsOwn)
             EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
             EXPECT_EQ(dlg->EditField1->text(), typed);
             // No change from here on: only the retry can store the row.
-            EXPECT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
-            EXPECT_TRUE(retry->isActive());
+            EXPECT_TRUE(Waiting::until([&] { return !timer->isActive() && retry->isActive(); }));
             EXPECT_FALSE(TestFiles::bytesOf(path).contains(typed.toUtf8()));
             watching = false;
             if (QApplication::activeModalWidget() == dlg)
@@ -559,9 +558,10 @@ TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
     for (const bool on : {true, false}) {
         beep = on;
         app->ShowPrefDlg();
-        ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
-        EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()),
-                  Preferences::encode(Globals::gPref, Globals::gPrefS, &Globals::gPrefSBytes));
+        EXPECT_TRUE(Waiting::until([&] {
+            return TestFiles::bytesOf(ProgramPaths::preferenceFile())
+                   == Preferences::encode(Globals::gPref, Globals::gPrefS, &Globals::gPrefSBytes);
+        }));
     }
     const QString path = ProgramPaths::preferenceFile();
     EXPECT_TRUE(notices.said.isEmpty()) << notices.said.join(QLatin1Char('\n')).toStdString();
