@@ -19,6 +19,12 @@ std::function<void()>& pauseWhileHeld()
     static std::function<void()> pause;
     return pause;
 }
+
+std::function<void()>& stepWhileWaiting()
+{
+    static std::function<void()> step;
+    return step;
+}
 } // namespace
 
 QString lockFileName() { return OwnNames::own(QStringLiteral("settings.lock")); }
@@ -49,6 +55,8 @@ FolderLock::FolderLock(const QString& folder, int waitMs)
             m_busy = true;
             return;
         }
+        if (stepWhileWaiting())
+            stepWhileWaiting()();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -64,6 +72,8 @@ FolderLock::~FolderLock()
 }
 
 void FolderLock::setWhileHeld(std::function<void()> pause) { pauseWhileHeld() = std::move(pause); }
+
+void FolderLock::setWhileWaiting(std::function<void()> step) { stepWhileWaiting() = std::move(step); }
 
 void FolderLock::whileHeld()
 {

@@ -47,6 +47,9 @@ public:
     // runs on whichever thread writes. Nothing is set in the program.
     static void setWhileHeld(std::function<void()> pause);
     static void whileHeld();
+    // For tests only: runs each time a lock that another run holds is to be
+    // tried again, within the wait. Nothing is set in the program.
+    static void setWhileWaiting(std::function<void()> step);
 
 private:
     QString m_path;
