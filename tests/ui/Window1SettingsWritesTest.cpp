@@ -636,6 +636,57 @@ TEST_F(SettingsWrites, TheWindowGoesOnWhileATimedWriteWaits)
     }
 }
 
+// The quit waits for another run's lock, and the window goes on turning (and
+// drawing) meanwhile: the other run lets go once the window has turned a few
+// times, and the quit stores the change and ends, asking nothing.
+TEST_F(SettingsWrites, TheWindowGoesOnWhileTheQuitWaitsForAnotherRunsLock)
+{
+    constexpr int kTurns = 5;
+    plantSettings(ProgramPaths::settingsFolder());
+    auto w = startProgram();
+    app->setPrefDlgRunner([](PrefDlgValues& values) {
+        values.noDialogAfterFirst = !values.noDialogAfterFirst;
+        return true;
+    });
+    std::atomic<int> turns{0};
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> quitting{false};
+    std::atomic<int> turnedWhileHeld{-1};
+    std::thread otherRun([&] {
+        FileLock lock;
+        if (lock.take(Folders::child(ProgramPaths::settingsFolder(), SettingsFiles::lockFileName()), true)
+            != FileLock::Outcome::Taken)
+            return;
+        holding = true;
+        while (!quitting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Let go of once the window has turned, or once it is plain that it
+        // cannot while the quit waits.
+        const int from = turns;
+        for (int tries = 0; tries < 200 && turns - from < kTurns; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        turnedWhileHeld = turns - from;
+    });
+    if (!Waiting::until([&] { return holding.load(); })) {
+        quitting = true;
+        otherRun.join();
+        FAIL() << "the lock could not be held";
+    }
+    app->ShowPrefDlg();
+    Notices boxes;
+    quitting = true;
+    w->close();
+    otherRun.join();
+    EXPECT_GE(turnedWhileHeld.load(), kTurns);
+    EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()), Preferences::encode(Globals::gPref, Globals::gPrefS));
+}
+
 // Two files that cannot be stored are both shown. The quit still asks while
 // they are unstored, and "終了しない" keeps the run, its bar and its retry,
 // which stores both once there is room, and the next quit asks nothing.
