@@ -6,6 +6,16 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+std::function<void(BackgroundWrites::Lane)>& beforeWrite()
+{
+    static std::function<void(BackgroundWrites::Lane)> pause;
+    return pause;
+}
+} // namespace
+
+void BackgroundWrites::setBeforeWrite(std::function<void(Lane)> pause) { beforeWrite() = std::move(pause); }
+
 BackgroundWrites::BackgroundWrites(QObject* parent)
     : QObject(parent)
 {
@@ -42,6 +52,8 @@ void BackgroundWrites::launch(Lane lane, Prepare prepare)
     // The outcome comes back as an event: posted to an object that has gone
     // meanwhile, it is dropped with it.
     state.thread->start([this, lane, work = std::move(work)] {
+        if (beforeWrite())
+            beforeWrite()(lane);
         Finish finish = work();
         QMetaObject::invokeMethod(
             this, [this, lane, finish = std::move(finish)] { finished(lane, finish); }, Qt::QueuedConnection);

@@ -46,6 +46,10 @@ public:
     // from the event loop. True when nothing runs in the lane any more.
     bool settle(Lane lane, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
+    // For tests only: runs on the lane's thread before each of its writes,
+    // to stand in for a slow disk there. Nothing is set in the program.
+    static void setBeforeWrite(std::function<void(Lane)> pause);
+
 signals:
     void idle(int lane);
 

@@ -3,6 +3,7 @@
 // and the next start offers it. The dataset's own file is never touched.
 
 #include "core/App.h"
+#include "core/BackgroundWrites.h"
 #include "core/DatasetDefaults.h"
 #include "core/DatasetFile.h"
 #include "core/Globals.h"
@@ -34,10 +35,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <signal.h>
 #include <unistd.h>
@@ -289,6 +293,33 @@ TEST_F(Recovery, ACopyFollowsTheEditsUntilTheyAreSavedOrDropped)
     EXPECT_EQ(boxes.said.size(), 1);
     EXPECT_FALSE(w->pWork().hasEdits());
     EXPECT_TRUE(copies().isEmpty());
+}
+
+// A slow disk under the copy's write: the window goes on turning while the
+// write waits, and the copy lands once it goes on.
+TEST_F(Recovery, TheWindowGoesOnWhileTheCopyIsWritten)
+{
+    constexpr int kTurns = 5;
+    auto w = openWindow();
+    std::atomic<int> turns{0};
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start();
+    std::atomic<int> turnedWhileHeld{-1};
+    // Held until the window has turned, or until it is plain that it cannot.
+    BackgroundWrites::setBeforeWrite([&](BackgroundWrites::Lane lane) {
+        if (lane != BackgroundWrites::Recovery)
+            return;
+        const int from = turns;
+        for (int tries = 0; tries < 200 && turns - from < kTurns; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        turnedWhileHeld = turns - from;
+    });
+    setSize(*w, 2);
+    EXPECT_TRUE(Waiting::until([&] { return !copies().isEmpty() && theCopy().dataset == DatasetFile::encode(*w->pDataset); }));
+    BackgroundWrites::setBeforeWrite({});
+    EXPECT_GE(turnedWhileHeld.load(), kTurns);
 }
 
 TEST_F(Recovery, AnEndSignalLeavesTheEditsForTheNextStart)
