@@ -148,7 +148,7 @@ SettingsFiles::Pending App::PrefWrite()
     return {QStringLiteral("初期設定"),
             Preferences::fileWrite(ProgramPaths::settingsFolder(), Globals::gPref, Globals::gPrefS,
                                    &Globals::gPrefSBytes),
-            &m_prefAtStart};
+            &m_prefAtStart, this};
 }
 
 void App::setPrinterSetupFactory(PrinterSetupFactory factory) { m_newPrinterSetup = std::move(factory); }
@@ -255,7 +255,7 @@ SettingsFiles::Pending App::PageSetupWrite()
     if (held.isEmpty())
         held = m_pageSetupRead;
     return {QStringLiteral("用紙設定"), PageSetupFile::fileWrite(ProgramPaths::settingsFolder(), keepPageSetup(), held),
-            &m_pageSetupAtStart};
+            &m_pageSetupAtStart, this};
 }
 
 void App::setPrefDlgRunner(PrefDlgRunner runner) { m_runPrefDlg = std::move(runner); }

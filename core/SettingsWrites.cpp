@@ -19,14 +19,20 @@ SaveReport writeNow(const Pending& pending, int lockWaitMs)
     return {pending.what, pending.write.path, save(pending.write, *pending.atStart, lockWaitMs)};
 }
 
-void writeInBackground(BackgroundWrites& writes, QList<Pending> files,
+void writeInBackground(BackgroundWrites& writes, QList<Pending> asked,
                        std::function<void(const QList<SaveReport>&)> done)
 {
-    writes.start(BackgroundWrites::Settings, [files = std::move(files), done = std::move(done)] {
-        // Each file from what the writes before this one left.
+    writes.start(BackgroundWrites::Settings, [all = std::move(asked), done = std::move(done)] {
+        // Each file from what the writes before this one left; one whose
+        // owner has gone meanwhile is no longer the run's to write.
+        QList<Pending> files;
         QList<AtStart> states;
-        for (const Pending& file : files)
+        for (const Pending& file : all) {
+            if (file.atStart && !file.owner)
+                continue;
+            files.append(file);
             states.append(file.atStart ? *file.atStart : AtStart());
+        }
         return BackgroundWrites::Work([files, states, done] {
             QList<Written> outcomes;
             for (qsizetype i = 0; i < files.size(); ++i) {
@@ -38,7 +44,7 @@ void writeInBackground(BackgroundWrites& writes, QList<Pending> files,
             return BackgroundWrites::Finish([files, outcomes, done] {
                 QList<SaveReport> reports;
                 for (qsizetype i = 0; i < files.size(); ++i) {
-                    if (files[i].atStart)
+                    if (files[i].atStart && files[i].owner)
                         *files[i].atStart = outcomes[i].atStart;
                     reports.append(outcomes[i].report);
                 }
@@ -61,7 +67,8 @@ SaveReport writeWhileWaiting(BackgroundWrites& writes, const Pending& file)
         return BackgroundWrites::Work([file, state, report] {
             Written outcome = written(file.what, file.write, state, kLockWaitMs);
             return BackgroundWrites::Finish([file, outcome, report] {
-                *file.atStart = outcome.atStart;
+                if (file.owner)
+                    *file.atStart = outcome.atStart;
                 *report = outcome.report;
             });
         });

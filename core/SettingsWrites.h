@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -25,13 +26,15 @@ inline constexpr int kWriteAfterMs = 1000;
 inline constexpr int kRetryAfterMs = 5000;
 
 // One settings file as a write takes it, where the run's state lives: the
-// bytes to store, and the file's last known state (`atStart`, which the run
-// owns and only its own thread touches). The write itself (written) works on
-// copies, so it may run on a thread of its own.
+// bytes to store, and the file's last known state (`atStart`, which `owner`
+// holds and only its thread touches). The write itself (written) works on
+// copies, so it may run on a thread of its own; its outcome is taken back
+// only while `owner` lives.
 struct Pending {
     QString what;
     FileWrite write;
     AtStart* atStart = nullptr;
+    QPointer<QObject> owner;
 };
 
 // What a write came to, and the file's state after it, for the run to take

@@ -86,7 +86,7 @@ SettingsFiles::Pending Window1::AnvsyWrite()
     if (m_annDlg)
         TakeAnnDlgRows(*m_annDlg);
     return {QStringLiteral("記念日"), AnniversaryFile::fileWrite(AnniversaryFile::defaultPath(), pAnvsy),
-            &m_anvsyAtStart};
+            &m_anvsyAtStart, this};
 }
 
 void Window1::TellDatasetsFolder()
