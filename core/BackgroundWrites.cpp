@@ -1,5 +1,7 @@
 #include "core/BackgroundWrites.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -96,6 +98,13 @@ bool BackgroundWrites::waitFor(Lane lane, QDeadlineTimer deadline)
         limit.start(int(std::max<qint64>(0, deadline.remainingTime())));
     if (busy(lane))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // No loop runs once the application is on its way out (exit() was
+    // called): the writes are then waited for here, and their outcomes
+    // taken as they come.
+    while (busy(lane) && !deadline.hasExpired()) {
+        settle(lane, deadline);
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
     return !busy(lane);
 }
 

@@ -39,7 +39,8 @@ public:
     bool busy(Lane lane) const;
     // Runs the owner's event loop, user input left waiting, until nothing
     // runs or waits in the lane, or until `deadline`: the window keeps
-    // drawing meanwhile. True when the lane is idle.
+    // drawing meanwhile (once the application is leaving, it waits without
+    // a loop). True when the lane is idle.
     bool waitFor(Lane lane, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Waits for the lane's running write without running the event loop, so
     // that the owner may touch what it writes with; its finish runs later,

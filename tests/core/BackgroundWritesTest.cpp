@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -107,6 +108,23 @@ TEST(BackgroundWrites, AWriteStillRunningWhenTheOwnerGoesIsWaitedForAndNotFinish
     EXPECT_EQ(r.worked, 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(r.finished.isEmpty());
+}
+
+// Once the application is leaving (exit() called, so no event loop runs any
+// more), waiting for a lane still sees its writes through, in order.
+TEST(BackgroundWrites, WaitingAfterTheApplicationWasToldToExitStillSeesTheWritesThrough)
+{
+    BackgroundWrites writes;
+    Recorder r;
+    writes.start(BackgroundWrites::Settings, r.write(QStringLiteral("first"), true));
+    writes.start(BackgroundWrites::Settings, r.write(QStringLiteral("second")));
+    QCoreApplication::exit(0);
+    r.go = true;
+    EXPECT_TRUE(writes.waitFor(BackgroundWrites::Settings));
+    EXPECT_EQ(r.finished, (QStringList{QStringLiteral("first after 0"), QStringLiteral("second after 1")}));
+    // The application's own loop, run and left, lets the next test's loops run again.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 } // namespace
