@@ -193,6 +193,8 @@ bool Window1::RestoreRecovery(const RecoveryCopy::Content& content)
 
 void Window1::OfferRecovery()
 {
+    // The keeper is this thread's alone while the copies are looked at.
+    m_writes->settle(BackgroundWrites::Recovery);
     std::vector<LeftCopy> left = m_recovery->claimLeftBehind();
     TellLocksRefused();
     QStringList newer;
