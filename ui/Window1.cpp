@@ -111,8 +111,9 @@ bool Window1::Event_CancelClose(bool appQuitting)
         // write one while its question waits.
         m_settingsTimer->stop();
         m_retryTimer->stop();
-        // A newer write than one still waiting; the window keeps drawing
-        // while the quit's own writes wait for the disk or another run.
+        // The quit writes what the run holds now, which a timed write still
+        // waiting would only repeat. The window keeps drawing while the
+        // quit's writes wait for the disk or for another run.
         m_writes->dropWaiting(BackgroundWrites::Settings);
         const auto write = [this](const SettingsFiles::Pending& file) {
             return SettingsFiles::writeWhileWaiting(*m_writes, file);
