@@ -367,8 +367,8 @@ TEST_F(SettingsWrites, ARemovedSettingsFolderComesBackWithEveryFile)
                 return true;
             });
             app->ShowPrefDlg();
-            // One pass writes every file: once the preferences are there, so is the rest.
-            ASSERT_TRUE(Waiting::until([] { return QFile::exists(ProgramPaths::preferenceFile()); }));
+            // One pass writes every file, the page setup last.
+            ASSERT_TRUE(Waiting::until([] { return QFile::exists(ProgramPaths::pageSetupFile()); }));
             EXPECT_TRUE(w->isVisible());
         }
         // The user's alone.
