@@ -83,7 +83,12 @@ LoadResult load(const QString& path, AnniversaryList& list, SettingsFiles::AtSta
 
 SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart)
 {
-    return SettingsFiles::save(path, atStart, encode(list), kMaxFileBytes);
+    return SettingsFiles::save(fileWrite(path, list), atStart);
+}
+
+SettingsFiles::FileWrite fileWrite(const QString& path, const AnniversaryList& list)
+{
+    return {path, encode(list), kMaxFileBytes};
 }
 
 bool reload(const QString& path, AnniversaryList& list, SettingsFiles::AtStart& atStart)

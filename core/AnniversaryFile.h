@@ -74,6 +74,8 @@ LoadResult load(const QString& path, AnniversaryList& list, SettingsFiles::AtSta
 // (SettingsFiles::save). A list larger than kMaxFileBytes is not
 // written: CannotWrite, as on a disk that refuses it.
 SettingsFiles::SaveOutcome save(const QString& path, const AnniversaryList& list, SettingsFiles::AtStart& atStart);
+// What that save stores, taken now, for a write made later or elsewhere.
+SettingsFiles::FileWrite fileWrite(const QString& path, const AnniversaryList& list);
 
 // The list another copy of the program saved since this run last read or
 // wrote the file, into `list`, when the run holds none of its own unwritten

@@ -45,32 +45,32 @@ void App::InitApp()
     LoadPrintSetup();
 }
 
-QList<std::function<SettingsFiles::SaveReport()>>
-App::settingsSaves(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles)
+QList<App::WindowFiles> App::settingsFiles(const WindowFiles& windowFiles)
 {
-    QList<std::function<SettingsFiles::SaveReport()>> saves{[this] { return SavePref(); }};
-    if (saveWindowFiles)
-        saves.append(saveWindowFiles);
-    saves.append([this] { return SavePrintSetup(); });
-    return saves;
+    QList<WindowFiles> files{[this] { return PrefWrite(); }};
+    if (windowFiles)
+        files.append(windowFiles);
+    files.append([this] { return PageSetupWrite(); });
+    return files;
 }
 
-bool App::CloseApp(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles, const ReportTeller& tell)
+bool App::CloseApp(const WindowFiles& windowFiles, const ReportTeller& tell, const Writer& write)
 {
-    for (const auto& save : settingsSaves(saveWindowFiles)) {
-        const SettingsFiles::SaveReport report = save();
+    for (const auto& file : settingsFiles(windowFiles)) {
+        const SettingsFiles::Pending pending = file();
+        const SettingsFiles::SaveReport report = write ? write(pending) : SettingsFiles::writeNow(pending);
         if (tell && !tell(report))
             return false;
     }
     return true;
 }
 
-QList<SettingsFiles::SaveReport> App::SaveSettings(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles)
+QList<SettingsFiles::Pending> App::SettingsWrites(const WindowFiles& windowFiles)
 {
-    QList<SettingsFiles::SaveReport> reports;
-    for (const auto& save : settingsSaves(saveWindowFiles))
-        reports.append(save());
-    return reports;
+    QList<SettingsFiles::Pending> writes;
+    for (const auto& file : settingsFiles(windowFiles))
+        writes.append(file());
+    return writes;
 }
 
 bool App::AppleAbout_Action()
@@ -147,11 +147,14 @@ void App::ReloadPref()
                         Globals::gSheetW, Globals::gPrefSBytes, m_prefAtStart);
 }
 
-SettingsFiles::SaveReport App::SavePref()
+SettingsFiles::SaveReport App::SavePref() { return SettingsFiles::writeNow(PrefWrite()); }
+
+SettingsFiles::Pending App::PrefWrite()
 {
-    return {QStringLiteral("初期設定"), ProgramPaths::preferenceFile(),
-            Preferences::save(ProgramPaths::settingsFolder(), Globals::gPref, Globals::gPrefS,
-                                    &Globals::gPrefSBytes, m_prefAtStart)};
+    return {QStringLiteral("初期設定"),
+            Preferences::fileWrite(ProgramPaths::settingsFolder(), Globals::gPref, Globals::gPrefS,
+                                   &Globals::gPrefSBytes),
+            &m_prefAtStart, this};
 }
 
 void App::setPrinterSetupFactory(PrinterSetupFactory factory) { m_newPrinterSetup = std::move(factory); }
@@ -274,10 +277,13 @@ void App::ReloadPrintSetup()
                               [this](const QString& text) { return TakePageSetup(text); });
 }
 
-SettingsFiles::SaveReport App::SavePrintSetup()
+SettingsFiles::SaveReport App::SavePrintSetup() { return SettingsFiles::writeNow(PageSetupWrite()); }
+
+SettingsFiles::Pending App::PageSetupWrite()
 {
-    return {QStringLiteral("用紙設定"), ProgramPaths::pageSetupFile(),
-            PageSetupFile::save(ProgramPaths::settingsFolder(), keepPageSetup(), HeldPageSetup(), m_pageSetupAtStart)};
+    return {QStringLiteral("用紙設定"),
+            PageSetupFile::fileWrite(ProgramPaths::settingsFolder(), keepPageSetup(), HeldPageSetup()),
+            &m_pageSetupAtStart, this};
 }
 
 void App::setPrefDlgRunner(PrefDlgRunner runner) { m_runPrefDlg = std::move(runner); }

@@ -2,6 +2,7 @@
 
 #include "core/SettingsAtStart.h"
 #include "core/SettingsSave.h"
+#include "core/SettingsWrites.h"
 
 #include <QList>
 #include <QObject>
@@ -47,6 +48,8 @@ public:
     // the file, read whole, replace gPref and gPrefS, and the next save
     // compares with them. Anything else leaves the run as it is.
     void ReloadPref();
+    // What SavePref would store, taken now.
+    SettingsFiles::Pending PrefWrite();
 
     // The application's opening sequence: the hidden temporaries that killed
     // writes left in the program's own folders removed, then InitVal,
@@ -55,17 +58,21 @@ public:
 
     // The closing sequence: the preferences first, then what the main window
     // keeps in its own files (its anniversary list), then the page setup.
-    // Each file's report goes to `tell` as it is made; when `tell` answers
-    // false (the user keeps the program running after a file could not be
-    // saved) the sequence stops there and answers false. Without `tell`
-    // every file is tried and nothing is asked. True when the program may end.
+    // Each file is taken as it comes and written by `write` (at once when
+    // none is given); its report goes to `tell` as it is made; when `tell`
+    // answers false (the user keeps the program running after a file could
+    // not be saved) the sequence stops there and answers false. Without
+    // `tell` every file is tried and nothing is asked. True when the program
+    // may end.
     using ReportTeller = std::function<bool(const SettingsFiles::SaveReport&)>;
-    bool CloseApp(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles, const ReportTeller& tell = {});
+    using WindowFiles = std::function<SettingsFiles::Pending()>;
+    using Writer = std::function<SettingsFiles::SaveReport(const SettingsFiles::Pending&)>;
+    bool CloseApp(const WindowFiles& windowFiles, const ReportTeller& tell = {}, const Writer& write = {});
     // The settings files written while the program runs, a little after a
     // change (settingsChanged) and again while one is unwritten: every file
-    // in the closing sequence's order, each as the quit writes it, nothing
-    // asked and nothing stopping the others. The reports, in that order.
-    QList<SettingsFiles::SaveReport> SaveSettings(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles);
+    // in the closing sequence's order, taken now, for the caller to write
+    // as the quit writes them.
+    QList<SettingsFiles::Pending> SettingsWrites(const WindowFiles& windowFiles);
 
 signals:
     // The user changed the preferences ("保存" in their dialog) or the page
@@ -116,6 +123,8 @@ public:
     // As ReloadPref for the page setup, while keep-page-setup is on: a setup
     // another copy saved is applied as LoadPrintSetup applies the file's.
     void ReloadPrintSetup();
+    // What SavePrintSetup would store, taken now.
+    SettingsFiles::Pending PageSetupWrite();
 
     // ---- Preferences dialog ----
     // Runs the dialog modally on the values; true when the user saved.
@@ -136,9 +145,9 @@ private:
     bool TakePageSetup(const QString& text);
     // The setup text the run would store.
     QString HeldPageSetup() const;
-    // The saves of the settings files, in the closing sequence's order.
-    QList<std::function<SettingsFiles::SaveReport()>>
-    settingsSaves(const std::function<SettingsFiles::SaveReport()>& saveWindowFiles);
+    // The settings files, each taken when its turn comes, in the closing
+    // sequence's order.
+    QList<WindowFiles> settingsFiles(const WindowFiles& windowFiles);
 
     PrinterSetupFactory m_newPrinterSetup;
     PrefDlgRunner m_runPrefDlg;

@@ -18,6 +18,7 @@ constexpr qint64 kMaxNoteBytes = 64 * 1024;
 // percent-encoded so that no path can break the line.
 const QByteArray kOther = QByteArrayLiteral("other");
 const QByteArray kDamaged = QByteArrayLiteral("damaged");
+const QByteArray kUnstored = QByteArrayLiteral("unstored");
 
 const QString kNote = QStringLiteral("kept");
 
@@ -34,10 +35,12 @@ QList<KeptAtEnd> linesOf(const QByteArray& note)
     QList<KeptAtEnd> kept;
     for (const QByteArray& line : note.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 3 || (fields[0] != kOther && fields[0] != kDamaged))
+        if (fields.size() != 3 || (fields[0] != kOther && fields[0] != kDamaged && fields[0] != kUnstored))
             continue;
         KeptAtEnd one;
-        one.kind = fields[0] == kOther ? SaveOutcome::Kind::SavedOtherKept : SaveOutcome::Kind::SavedDamagedKept;
+        one.kind = fields[0] == kOther     ? SaveOutcome::Kind::SavedOtherKept
+                   : fields[0] == kUnstored ? SaveOutcome::Kind::KeptUnstored
+                                            : SaveOutcome::Kind::SavedDamagedKept;
         one.what = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[1]));
         one.keptAs = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[2]));
         kept.append(one);
@@ -62,14 +65,15 @@ bool rememberKeptAtEnd(const QString& settingsFolder, const SaveReport& report)
 {
     using Kind = SaveOutcome::Kind;
     const Kind kind = report.outcome.kind;
-    if ((kind != Kind::SavedOtherKept && kind != Kind::SavedDamagedKept) || report.outcome.keptAs.isEmpty())
+    if ((kind != Kind::SavedOtherKept && kind != Kind::SavedDamagedKept && kind != Kind::KeptUnstored)
+        || report.outcome.keptAs.isEmpty())
         return true;
     const QString path = Folders::child(settingsFolder, keptAtEndFileName());
     QByteArray note;
     // A note that cannot be read is replaced rather than lost with this line.
     if (FileIO::readWhole(path, note, kMaxNoteBytes) != FileIO::ReadResult::Read)
         note.clear();
-    note += (kind == Kind::SavedOtherKept ? kOther : kDamaged) + ' ' + report.what.toUtf8().toPercentEncoding() + ' '
+    note += (kind == Kind::SavedOtherKept ? kOther : kind == Kind::KeptUnstored ? kUnstored : kDamaged) + ' ' + report.what.toUtf8().toPercentEncoding() + ' '
         + report.outcome.keptAs.toUtf8().toPercentEncoding() + '\n';
     return FileIO::writeWhole(path, note);
 }

@@ -20,8 +20,8 @@ namespace SettingsFiles {
 QString keptAtEndFileName();
 
 // One file kept aside, as its report told it: the file named as the notices
-// name it ("記念日"), and the outcome's kind (SavedOtherKept or
-// SavedDamagedKept) and kept name.
+// name it ("記念日"), and the outcome's kind (SavedOtherKept,
+// SavedDamagedKept or KeptUnstored) and kept name.
 struct KeptAtEnd {
     QString what;
     SaveOutcome::Kind kind = SaveOutcome::Kind::SavedOtherKept;

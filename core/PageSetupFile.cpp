@@ -67,10 +67,16 @@ LoadResult load(const QString& settingsFolder, QString& setupString, SettingsFil
 SettingsFiles::SaveOutcome save(const QString& settingsFolder, bool keepPageSetup, const QString& setupString,
                                       SettingsFiles::AtStart& atStart)
 {
-    if (nothingToStore(keepPageSetup, setupString))
-        return {};
-    return SettingsFiles::save(ProgramPaths::pageSetupFileIn(settingsFolder), atStart, encode(setupString),
-                                     kMaxFileBytes);
+    return SettingsFiles::save(fileWrite(settingsFolder, keepPageSetup, setupString), atStart);
+}
+
+SettingsFiles::FileWrite fileWrite(const QString& settingsFolder, bool keepPageSetup, const QString& setupString)
+{
+    SettingsFiles::FileWrite write{ProgramPaths::pageSetupFileIn(settingsFolder), QByteArray(), kMaxFileBytes};
+    write.nothingToStore = nothingToStore(keepPageSetup, setupString);
+    if (!write.nothingToStore)
+        write.held = encode(setupString);
+    return write;
 }
 
 bool reload(const QString& settingsFolder, const QString& held, SettingsFiles::AtStart& atStart,

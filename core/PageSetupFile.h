@@ -42,6 +42,8 @@ LoadResult load(const QString& settingsFolder, QString& setupString, SettingsFil
 // gone, into a settings folder made again when it is gone.
 SettingsFiles::SaveOutcome save(const QString& settingsFolder, bool keepPageSetup, const QString& setupString,
                                       SettingsFiles::AtStart& atStart);
+// What that save stores, taken now, for a write made later or elsewhere.
+SettingsFiles::FileWrite fileWrite(const QString& settingsFolder, bool keepPageSetup, const QString& setupString);
 
 // The setup another copy of the program saved since this run last read or
 // wrote the file, when the run holds none of its own unwritten

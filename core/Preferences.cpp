@@ -207,9 +207,14 @@ LoadResult load(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS,
 SettingsFiles::SaveOutcome save(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
                                       const TextPrefBytes* readFrom, SettingsFiles::AtStart& atStart)
 {
-    return SettingsFiles::save(ProgramPaths::preferenceFileIn(settingsFolder), atStart,
-                                     encode(pref, prefS, readFrom), FileIO::kMaxSettingsFileBytes,
-                                     SettingsFiles::FirstRun::FillsAnEmptyPlace);
+    return SettingsFiles::save(fileWrite(settingsFolder, pref, prefS, readFrom), atStart);
+}
+
+SettingsFiles::FileWrite fileWrite(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
+                                   const TextPrefBytes* readFrom)
+{
+    return {ProgramPaths::preferenceFileIn(settingsFolder), encode(pref, prefS, readFrom),
+            FileIO::kMaxSettingsFileBytes, SettingsFiles::FirstRun::FillsAnEmptyPlace};
 }
 
 bool reload(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS, const Palette& clr,

@@ -79,6 +79,9 @@ LoadResult load(const QString& settingsFolder, IntPrefs& pref, TextPrefs& prefS,
 // saved meanwhile stay.
 SettingsFiles::SaveOutcome save(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
                                       const TextPrefBytes* readFrom, SettingsFiles::AtStart& atStart);
+// What that save stores, taken now, for a write made later or elsewhere.
+SettingsFiles::FileWrite fileWrite(const QString& settingsFolder, const IntPrefs& pref, const TextPrefs& prefS,
+                                   const TextPrefBytes* readFrom);
 
 // The preferences another copy of the program saved since this run last read
 // or wrote the file, over the arrays, when the run holds none of its own

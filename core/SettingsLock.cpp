@@ -19,11 +19,17 @@ std::function<void()>& pauseWhileHeld()
     static std::function<void()> pause;
     return pause;
 }
+
+std::function<void()>& stepWhileWaiting()
+{
+    static std::function<void()> step;
+    return step;
+}
 } // namespace
 
 QString lockFileName() { return OwnNames::own(QStringLiteral("settings.lock")); }
 
-FolderLock::FolderLock(const QString& folder)
+FolderLock::FolderLock(const QString& folder, int waitMs)
     : m_path(Folders::child(folder, lockFileName()))
 {
     if (m_path.isEmpty())
@@ -45,10 +51,12 @@ FolderLock::FolderLock(const QString& folder)
         case FileLock::Outcome::CannotOpen:
             return;
         }
-        if (waited.elapsed() >= kLockWaitMs) {
+        if (waited.elapsed() >= waitMs) {
             m_busy = true;
             return;
         }
+        if (stepWhileWaiting())
+            stepWhileWaiting()();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -64,6 +72,8 @@ FolderLock::~FolderLock()
 }
 
 void FolderLock::setWhileHeld(std::function<void()> pause) { pauseWhileHeld() = std::move(pause); }
+
+void FolderLock::setWhileWaiting(std::function<void()> step) { stepWhileWaiting() = std::move(step); }
 
 void FolderLock::whileHeld()
 {

@@ -4,6 +4,7 @@
 #include "core/SettingsLock.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
+#include "platform/OwnNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,12 +64,14 @@ bool SaveOutcome::lost() const
     case Kind::Saved:
     case Kind::SavedOtherKept:
     case Kind::SavedDamagedKept:
+    case Kind::KeptUnstored:
         break;
     }
     return false;
 }
 
-SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held, qint64 maxBytes, FirstRun firstRun)
+SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held, qint64 maxBytes, FirstRun firstRun,
+                 int lockWaitMs)
 {
     using Kind = SaveOutcome::Kind;
     // Once the place holds what the run holds, the run's next save compares
@@ -96,7 +99,7 @@ SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held, 
     // Another run's write may land between a look and the rename that ends
     // this write: under the lock the look is made again, and nothing another
     // run writes falls in between.
-    const FolderLock lock(folder);
+    const FolderLock lock(folder, lockWaitMs);
     if (lock.busy())
         return {Kind::CannotWrite, QString(), QString(), EBUSY};
     const SaveStep step = lookAndDecide();
@@ -125,6 +128,24 @@ SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held, 
     if (step == SaveStep::KeepDamagedThenWrite)
         return {Kind::SavedDamagedKept, kept};
     return {Kind::Saved};
+}
+
+SaveOutcome save(const FileWrite& write, AtStart& atStart, int lockWaitMs)
+{
+    if (write.nothingToStore)
+        return {};
+    return save(write.path, atStart, write.held, write.maxBytes, write.firstRun, lockWaitMs);
+}
+
+SaveOutcome keepUnstored(const QString& path, const QByteArray& held)
+{
+    const QFileInfo info(path);
+    const QString kept =
+        keptName(Folders::child(info.absolutePath(), OwnNames::own(info.fileName())), kUnstoredSuffix);
+    int error = EEXIST;
+    if (kept.isEmpty() || !FileIO::writeWhole(kept, held, FileIO::Access::Private, &error))
+        return {SaveOutcome::Kind::CannotWrite, QString(), QString(), error};
+    return {SaveOutcome::Kind::KeptUnstored, kept};
 }
 
 } // namespace SettingsFiles

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SettingsAtStart.h"
+#include "core/SettingsLock.h"
 #include "core/SettingsPlace.h"
 #include "platform/FileIO.h"
 
@@ -42,6 +43,7 @@ struct SaveOutcome {
         NotAFile,         // something that is no regular file holds the place
         CannotKeep,       // the file there could not be given a second name; nothing written
         CannotWrite,      // the write failed; the file there stays as it was
+        KeptUnstored,     // not stored at an end that could not wait: what the run held is under `keptAs`
     };
     SaveOutcome(Kind k = Kind::NothingToSave, QString kept = QString(), QString at = QString(), int why = 0)
         : kind(k)
@@ -70,6 +72,18 @@ struct SaveReport {
     SaveOutcome outcome;
 };
 
+// What a save of one settings file stores, as plain values taken where the
+// run's state lives, so that the write itself can run anywhere.
+struct FileWrite {
+    QString path;
+    QByteArray held;
+    qint64 maxBytes = FileIO::kMaxSettingsFileBytes;
+    FirstRun firstRun = FirstRun::LeavesNoFile;
+    // The run has nothing to store in the file (only the page setup can):
+    // NothingToSave, and the file stays as it is.
+    bool nothingToStore = false;
+};
+
 // The save of `held`, the bytes the run holds for the settings file
 // at `path`, by saveStep; a file kept aside first gets its second name from
 // keptName. A settings folder removed during the run is made again, as
@@ -78,14 +92,23 @@ struct SaveReport {
 // place holds `held`, `atStart` says so, and the next save writes nothing
 // again. The look that decides and the write are made under the settings
 // folder's lock (FolderLock), so another run's write never lands between
-// them; a lock another run holds for longer than FolderLock waits gives
+// them; a lock another run holds for longer than `lockWaitMs` gives
 // CannotWrite (EBUSY), and `held` larger than `maxBytes`, which the reader
 // would refuse, CannotWrite (EFBIG), neither writing anything.
 // The run always has `held` to store: whether it has anything at all
 // is its file's own question, and only the page setup can have nothing
 // (PageSetupFile::save, which then does not come here).
 SaveOutcome save(const QString& path, AtStart& atStart, const QByteArray& held,
-                 qint64 maxBytes = FileIO::kMaxSettingsFileBytes, FirstRun firstRun = FirstRun::LeavesNoFile);
+                 qint64 maxBytes = FileIO::kMaxSettingsFileBytes, FirstRun firstRun = FirstRun::LeavesNoFile,
+                 int lockWaitMs = kLockWaitMs);
+SaveOutcome save(const FileWrite& write, AtStart& atStart, int lockWaitMs = kLockWaitMs);
+
+// A file kept from its place by another run's lock at an end that cannot
+// wait for it: `held` goes beside it, under the program's own name for it
+// (".morvelin~<name>.unstored", then ".2", ...), where no run writes, for
+// the user to take up. KeptUnstored with that name; CannotWrite with why
+// when even that could not be written.
+SaveOutcome keepUnstored(const QString& path, const QByteArray& held);
 
 // Whether the run holds `held` as it last read or wrote the file: nothing of
 // it waits to be written.

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "core/BackgroundWrites.h"
 #include "core/SettingsSave.h"
 
+#include <QDeadlineTimer>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
+
+#include <functional>
 
 // The settings files written while the program runs, a little after each
 // change the user made, as the quit writes them (SettingsFiles::save):
@@ -18,6 +24,51 @@ inline constexpr int kWriteAfterMs = 1000;
 // no change to prompt it: room made on the disk, or a folder made writable
 // again, is used within this time.
 inline constexpr int kRetryAfterMs = 5000;
+
+// One settings file as a write takes it, where the run's state lives: the
+// bytes to store, and the file's last known state (`atStart`, which `owner`
+// holds and only its thread touches). The write itself (written) works on
+// copies, so it may run on a thread of its own; its outcome is taken back
+// only while `owner` lives.
+struct Pending {
+    QString what;
+    FileWrite write;
+    AtStart* atStart = nullptr;
+    QPointer<QObject> owner;
+};
+
+// What a write came to, and the file's state after it, for the run to take
+// back (`*Pending::atStart = atStart`) on its own thread.
+struct Written {
+    SaveReport report;
+    AtStart atStart;
+};
+// Touches only its arguments and the disk.
+Written written(const QString& what, const FileWrite& write, AtStart atStart, int lockWaitMs);
+// The write at once, on the run's own thread, its state taken back.
+SaveReport writeNow(const Pending& pending, int lockWaitMs = kLockWaitMs);
+
+// How long an end nobody answers (a logout, a shutdown) waits for its
+// settings files, all of them together: for a write still running and for
+// another run's lock. A session manager kills what takes longer than a few
+// seconds.
+inline constexpr int kEndWaitMs = 2000;
+
+// The writes made while the program runs: `files` on the settings lane of
+// `writes`, in order, each from its file's state as the write starts and
+// trying the lock once; `done` gets the reports on the owner's thread, each
+// file's state taken back first. A newer call while one runs replaces one
+// still waiting.
+void writeInBackground(BackgroundWrites& writes, QList<Pending> files,
+                       std::function<void(const QList<SaveReport>&)> done);
+// The quit's write of one file: after the writes before it, on the settings
+// lane, waiting up to kLockWaitMs for another run's lock, with the owner's
+// event loop running (user input left waiting) until it is over.
+SaveReport writeWhileWaiting(BackgroundWrites& writes, const Pending& file);
+// The write of one file at an end that cannot wait past `deadline`: a file
+// that another run's lock, or a write of this run's still running, keeps
+// from its place then is kept beside it (keepUnstored).
+SaveReport writeAtEnd(BackgroundWrites& writes, const Pending& file, QDeadlineTimer deadline);
 
 // What a write made while the program runs does to the window's notice of
 // one file. Nothing is asked: the run goes on.

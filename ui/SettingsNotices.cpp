@@ -37,6 +37,10 @@ std::pair<QString, QString> keptTexts(const SettingsFiles::SaveReport& report)
         return {QStringLiteral("読み込めなかった%1ファイルを「%2」として残しました。").arg(report.what, kept),
                 QStringLiteral("この起動での%1を保存しました。").arg(report.what)};
     }
+    if (outcome.kind == Kind::KeptUnstored) {
+        return {QStringLiteral("%1ファイルは、ほかのMorvelinが使用中のため保存できませんでした。").arg(report.what),
+                QStringLiteral("この起動での%1を「%2」として残しました。").arg(report.what, kept)};
+    }
     return {};
 }
 
@@ -80,6 +84,7 @@ QString whatWentWrong(const SettingsFiles::SaveReport& report)
     case Kind::Saved:
     case Kind::SavedOtherKept:
     case Kind::SavedDamagedKept:
+    case Kind::KeptUnstored:
         break;
     }
     return QString();
@@ -145,6 +150,10 @@ void tellKeptAtLastEnd(const QString& settingsFolder)
             Globals::gCautionDlg1(
                 QStringLiteral("前回の終了のとき、%1ファイルは、その起動の後にほかから書き換えられていました。").arg(one.what),
                 QStringLiteral("書き換えられたファイルを「%1」として残し、その起動での%2を保存しました。").arg(keptAs, one.what));
+        } else if (one.kind == Kind::KeptUnstored) {
+            Globals::gCautionDlg1(
+                QStringLiteral("前回の終了のとき、%1ファイルは、ほかのMorvelinが使用中のため保存できませんでした。").arg(one.what),
+                QStringLiteral("その起動での%1を「%2」として残しました。").arg(one.what, keptAs));
         } else {
             Globals::gCautionDlg1(
                 QStringLiteral("前回の終了のとき、読み込めなかった%1ファイルを「%2」として残しました。").arg(one.what, keptAs),

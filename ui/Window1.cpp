@@ -2,6 +2,7 @@
 
 #include "core/AnniversaryFile.h"
 #include "core/App.h"
+#include "core/BackgroundWrites.h"
 #include "core/DatasetDefaults.h"
 #include "core/Globals.h"
 #include "platform/Folders.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QInputMethod>
 #include <QLayout>
@@ -39,6 +41,7 @@ Window1::Window1(QWidget* parent)
     CreateNoticeBar();
     AddMenuHandlers();
     m_recovery = std::make_unique<RecoveryKeeper>(Folders::recoveryFolder());
+    m_writes = std::make_unique<BackgroundWrites>();
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setObjectName(QStringLiteral("RecoveryTimer"));
     m_recoveryTimer->setSingleShot(true);
@@ -73,15 +76,17 @@ void Window1::LoadAnvsy()
     SettingsNotices::tellAnniversariesAtStart(result, path, m_anvsyAtStart.read.error);
 }
 
-SettingsFiles::SaveReport Window1::SaveAnvsy()
+SettingsFiles::SaveReport Window1::SaveAnvsy() { return SettingsFiles::writeNow(AnvsyWrite()); }
+
+SettingsFiles::Pending Window1::AnvsyWrite()
 {
     // The editor's rows are the list as the user left it, also while it is
     // open; at the end of the session its own questions and its year entry,
     // if one waits, end unanswered, and the rows are what it shows then.
     if (m_annDlg)
         TakeAnnDlgRows(*m_annDlg);
-    const QString path = AnniversaryFile::defaultPath();
-    return {QStringLiteral("記念日"), path, AnniversaryFile::save(path, pAnvsy, m_anvsyAtStart)};
+    return {QStringLiteral("記念日"), AnniversaryFile::fileWrite(AnniversaryFile::defaultPath(), pAnvsy),
+            &m_anvsyAtStart, this};
 }
 
 void Window1::TellDatasetsFolder()
@@ -106,14 +111,22 @@ bool Window1::Event_CancelClose(bool appQuitting)
         // write one while its question waits.
         m_settingsTimer->stop();
         m_retryTimer->stop();
-        const bool ends = app->CloseApp([this] { return SaveAnvsy(); }, [this](const SettingsFiles::SaveReport& report) {
+        // The quit writes what the run holds now, which a timed write still
+        // waiting would only repeat. The window keeps drawing while the
+        // quit's writes wait for the disk or for another run.
+        m_writes->dropWaiting(BackgroundWrites::Settings);
+        const auto write = [this](const SettingsFiles::Pending& file) {
+            return SettingsFiles::writeWhileWaiting(*m_writes, file);
+        };
+        const auto tell = [this](const SettingsFiles::SaveReport& report) {
             // The bar follows what the quit stored, for a run that goes on;
             // a version kept aside is told by the quit itself.
             const SettingsFiles::RunNotice notice = m_settingsNotices.after(report);
             if (notice != SettingsFiles::RunNotice::Kept)
                 SettingsNotices::showWhileRunning(*m_noticeBar, report, notice);
             return SettingsNotices::tellAtQuit(report);
-        });
+        };
+        const bool ends = app->CloseApp([this] { return AnvsyWrite(); }, tell, write);
         if (!ends) {
             FollowUnwritten();
             return true;
@@ -138,10 +151,16 @@ void Window1::EndSession()
     m_settingsTimer->stop();
     m_retryTimer->stop();
     if (App* app = App::instance()) {
-        app->CloseApp([this] { return SaveAnvsy(); }, [&lost](const SettingsFiles::SaveReport& report) {
+        // Nobody waits for long at a logout: what cannot be stored by then
+        // is kept beside its file.
+        const QDeadlineTimer deadline(SettingsFiles::kEndWaitMs);
+        const auto write = [this, deadline](const SettingsFiles::Pending& file) {
+            return SettingsFiles::writeAtEnd(*m_writes, file, deadline);
+        };
+        app->CloseApp([this] { return AnvsyWrite(); }, [&lost](const SettingsFiles::SaveReport& report) {
             lost = report.outcome.lost() || lost;
             return SettingsNotices::logAtQuit(report);
-        });
+        }, write);
     }
     hide();
     // Whoever ended the session learns from the status whether the settings

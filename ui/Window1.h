@@ -20,6 +20,7 @@
 #include <memory>
 
 class AnnDlg;
+class BackgroundWrites;
 class Canvas;
 class MenuBar1;
 class NoticeBar;
@@ -162,8 +163,10 @@ private:
     // unsaved edits; only ChangeWork calls it.
     void EditsChanged();
     // Writes the copy of the design now; false when it could not be, `why`
-    // then says why.
+    // then says why. Only while no timed write of it runs.
     bool KeepRecoveryCopy(QString* why);
+    // What the copy holds of the design now.
+    RecoveryCopy::Content RecoveryContent() const;
     // At the end of the session: the edits of the last moments reach the
     // copy the next run offers. False, told on the standard error, when
     // they could not.
@@ -171,12 +174,15 @@ private:
     // The copy's timer, and its retry: the edits of the last moments reach
     // the copy. A copy that cannot be written is shown in the notice bar,
     // with why, until it is, and tried again as the settings files are.
+    // The copy is written off the window's thread; RecoveryKept tells what
+    // came of it.
     void RecoveryTimer_Action();
     // Before the design is saved to `f`, a file other than the one its copy
     // names: the copy names `f`, so that a run ended between the save and the
     // copy's removal leaves a copy the next start finds saved. Nothing when
     // there is no copy.
     void PointRecoveryCopyAt(const QString& f);
+    void RecoveryKept(bool kept, const QString& why);
     // Removes the copy once the edits are saved or dropped; one that cannot
     // be removed is told once and tried again at the next save and at quit.
     void DropRecoveryCopy();
@@ -189,6 +195,10 @@ private:
     bool RestoreRecovery(const RecoveryCopy::Content& content);
 
     std::unique_ptr<RecoveryKeeper> m_recovery;
+    // The settings files' and the recovery copy's timed writes, off the
+    // window's thread. Declared after what they write with, so it goes
+    // first, waiting for a write still running.
+    std::unique_ptr<BackgroundWrites> m_writes;
     // "RecoveryTimer": runs from an edit until the copy has caught up with it.
     QTimer* m_recoveryTimer = nullptr;
     // A copy that could not be removed, and a disk that takes no locks, are
@@ -272,6 +282,8 @@ public:
     // nothing and reports what came of it.
     void LoadAnvsy();
     SettingsFiles::SaveReport SaveAnvsy();
+    // What SaveAnvsy would store, taken now.
+    SettingsFiles::Pending AnvsyWrite();
     // The user changed a setting (an anniversary, in the editor open or
     // closed; the preferences; the page setup): every settings file is
     // written within SettingsFiles::kWriteAfterMs, as at quit, without
@@ -280,6 +292,10 @@ public:
     // stays there, and is tried again every SettingsFiles::kRetryAfterMs,
     // until it is written (ui/Window1Settings.cpp).
     void SettingsChanged();
+    // A write nobody asked for (a settings file, the copy of unsaved edits)
+    // is running beside the window or waiting to, or its outcome is still
+    // to be shown.
+    bool WritesPending() const;
     // At start-up: a datasets folder that cannot be, as something that is no
     // folder holds its place or a parent's, is told, naming it.
     void TellDatasetsFolder();

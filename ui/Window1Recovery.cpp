@@ -3,6 +3,7 @@
 
 #include "ui/Window1.h"
 
+#include "core/BackgroundWrites.h"
 #include "core/DatasetFile.h"
 #include "core/Globals.h"
 #include "platform/FileIO.h"
@@ -11,6 +12,7 @@
 #include "ui/SettingsNotices.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -72,6 +74,9 @@ void Window1::EditsChanged()
 
 void Window1::DropRecoveryCopy()
 {
+    // A timed write of the copy is over first: the copy goes after it.
+    m_writes->dropWaiting(BackgroundWrites::Recovery);
+    m_writes->settle(BackgroundWrites::Recovery);
     const QString file = m_recovery->file();
     int error = 0;
     if (m_recovery->drop(&error) || m_recoveryDropTold)
@@ -95,21 +100,32 @@ void Window1::TellLocksRefused()
     Globals::gCautionDlg1(kNoLocks, whyNoLocks());
 }
 
-bool Window1::KeepRecoveryCopy(QString* why)
+RecoveryCopy::Content Window1::RecoveryContent() const
 {
-    if (!pDataset)
-        return true;
     RecoveryCopy::Content content;
     content.path = pWork().path();
     content.written = QDateTime::currentDateTimeUtc();
     content.fileBytes = pWork().bytes();
     content.dataset = DatasetFile::encode(*pDataset);
-    return m_recovery->keep(content, why);
+    return content;
+}
+
+bool Window1::KeepRecoveryCopy(QString* why)
+{
+    if (!pDataset)
+        return true;
+    return m_recovery->keep(RecoveryContent(), why);
 }
 
 void Window1::PointRecoveryCopyAt(const QString& f)
 {
-    if (!pDataset || !m_recovery->holdsCopy())
+    if (!pDataset)
+        return;
+    // A timed write of the copy still running would land after this one and
+    // name the old file again; the save is the user's, and may wait for it.
+    m_writes->dropWaiting(BackgroundWrites::Recovery);
+    m_writes->settle(BackgroundWrites::Recovery);
+    if (!m_recovery->holdsCopy())
         return;
     RecoveryCopy::Content content;
     content.path = f;
@@ -128,6 +144,13 @@ void Window1::PointRecoveryCopyAt(const QString& f)
 bool Window1::KeepRecoveryCopyAtEnd()
 {
     m_recoveryTimer->stop();
+    // The copy's timed write is given the moment a logout allows; one that
+    // takes longer still holds the copy.
+    m_writes->dropWaiting(BackgroundWrites::Recovery);
+    if (!m_writes->settle(BackgroundWrites::Recovery, QDeadlineTimer(SettingsFiles::kEndWaitMs))) {
+        SettingsNotices::log(kCannotKeep, FileIO::cannotWriteText(Folders::recoveryFolder(), EBUSY));
+        return false;
+    }
     if (!pWork().hasEdits()) {
         // A copy that could not be removed at the save gets one more try.
         DropRecoveryCopy();
@@ -142,13 +165,30 @@ bool Window1::KeepRecoveryCopyAtEnd()
 
 void Window1::RecoveryTimer_Action()
 {
-    if (!pWork().hasEdits())
+    if (!pWork().hasEdits() || !pDataset)
         return;
-    QString why;
-    const bool kept = KeepRecoveryCopy(&why);
+    m_writes->start(BackgroundWrites::Recovery, [this] {
+        // Taken as the write starts: the edits made while an earlier one ran
+        // are in it too.
+        if (!pWork().hasEdits() || !pDataset)
+            return BackgroundWrites::Work([] { return BackgroundWrites::Finish(); });
+        RecoveryKeeper* keeper = m_recovery.get();
+        return BackgroundWrites::Work([this, keeper, content = RecoveryContent()] {
+            QString why;
+            const bool kept = keeper->keep(content, &why);
+            return BackgroundWrites::Finish([this, kept, why] { RecoveryKept(kept, why); });
+        });
+    });
+}
+
+void Window1::RecoveryKept(bool kept, const QString& why)
+{
+    // Saved or dropped meanwhile: no copy is owed any more.
+    if (m_sessionEnded || !pWork().hasEdits())
+        return;
     // Nobody asked for this write: what it has to tell goes into the bar,
     // which takes no keys from the work going on.
-    if (m_recovery->locksRefused() && !m_locksRefusedTold && !m_sessionEnded) {
+    if (m_recovery->locksRefused() && !m_locksRefusedTold) {
         m_locksRefusedTold = true;
         m_noticeBar->put(kLocksKey, kNoLocks + QLatin1Char('\n') + whyNoLocks(), true);
     }
@@ -177,6 +217,8 @@ bool Window1::RestoreRecovery(const RecoveryCopy::Content& content)
 
 void Window1::OfferRecovery()
 {
+    // The keeper is this thread's alone while the copies are looked at.
+    m_writes->settle(BackgroundWrites::Recovery);
     std::vector<LeftCopy> left = m_recovery->claimLeftBehind();
     TellLocksRefused();
     QStringList newer;

@@ -1,6 +1,7 @@
 #include "ui/Window1.h"
 
 #include "core/App.h"
+#include "core/BackgroundWrites.h"
 #include "ui/NoticeBar.h"
 #include "ui/SettingsNotices.h"
 
@@ -30,9 +31,16 @@ void Window1::SettingsTimer_Action()
     App* app = App::instance();
     if (!app || m_sessionEnded)
         return;
-    for (const SettingsFiles::SaveReport& report : app->SaveSettings([this] { return SaveAnvsy(); }))
-        SettingsNotices::showWhileRunning(*m_noticeBar, report, m_settingsNotices.after(report));
-    FollowUnwritten();
+    // Taken now; written off the window's thread, and told when done.
+    SettingsFiles::writeInBackground(*m_writes, app->SettingsWrites([this] { return AnvsyWrite(); }),
+                                     [this](const QList<SettingsFiles::SaveReport>& reports) {
+                                         if (m_sessionEnded)
+                                             return;
+                                         for (const SettingsFiles::SaveReport& report : reports)
+                                             SettingsNotices::showWhileRunning(*m_noticeBar, report,
+                                                                               m_settingsNotices.after(report));
+                                         FollowUnwritten();
+                                     });
 }
 
 void Window1::RetryTimer_Action()
@@ -54,4 +62,9 @@ void Window1::FollowUnwritten()
     } else {
         m_retryTimer->stop();
     }
+}
+
+bool Window1::WritesPending() const
+{
+    return m_writes->busy(BackgroundWrites::Settings) || m_writes->busy(BackgroundWrites::Recovery);
 }

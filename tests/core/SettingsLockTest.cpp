@@ -17,9 +17,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -155,14 +157,16 @@ TEST_F(TwoRuns, AWriteThatLandsDuringAnotherRunsWriteIsNeverLost)
     QStringList onDisk = textsIn(path);
     QStringList told;
     for (const QByteArray& said : {aSaid, bSaid}) {
-        const QList<QByteArray> parts = said.split(' ');
-        ASSERT_FALSE(parts.isEmpty());
-        const Kind kind = Kind(parts[0].toInt());
+        // The kind, then a space and the kept path as it is, spaces and all.
+        ASSERT_FALSE(said.isEmpty());
+        const qsizetype space = said.indexOf(' ');
+        const Kind kind = Kind((space < 0 ? said : said.left(space)).toInt());
+        const QString keptAs = space < 0 ? QString() : QString::fromUtf8(said.mid(space + 1));
         EXPECT_TRUE(kind == Kind::Saved || kind == Kind::SavedOtherKept) << said.toStdString();
         if (kind == Kind::SavedOtherKept) {
-            ASSERT_EQ(parts.size(), 2);
-            told << QString::fromUtf8(parts[1]);
-            onDisk << textsIn(QString::fromUtf8(parts[1]));
+            ASSERT_FALSE(keptAs.isEmpty());
+            told << keptAs;
+            onDisk << textsIn(keptAs);
         }
     }
     EXPECT_TRUE(onDisk.contains(QStringLiteral("A1"))) << onDisk.join(u' ').toStdString();
@@ -175,11 +179,12 @@ TEST_F(TwoRuns, AWriteThatLandsDuringAnotherRunsWriteIsNeverLost)
     EXPECT_EQ(kept, told);
 }
 
-// Another run holds the lock for longer than a write waits (a disk that
-// hangs): the write is told as not stored, the file being in use, and
-// leaves the file as it was; the run keeps its list, and stores it once the
-// lock is free.
-TEST_F(TwoRuns, AWriteWaitsForABusyLockOnlySoLong)
+// Another run holds the lock. A write made while the program runs tries it
+// once: it is told as not stored, the file being in use, and leaves the file
+// as it was; the run keeps its list. The quit waits for the lock, and stores
+// the list once the other run lets go within the wait; a lock held for all
+// of the wait gives up, as the timed write does.
+TEST_F(TwoRuns, ABusyLockIsTriedOnceWhileTheProgramRunsAndWaitedForOnlyByTheQuit)
 {
     ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
     const QString path = ProgramPaths::anniversaryFile();
@@ -189,19 +194,49 @@ TEST_F(TwoRuns, AWriteWaitsForABusyLockOnlySoLong)
     SettingsFiles::AtStart atStart;
     ASSERT_EQ(AnniversaryFile::load(path, list, &atStart), AnniversaryFile::LoadResult::Loaded);
     list.append(everyYear(1, 1, QStringLiteral("元日")));
+    const SettingsFiles::FileWrite write = AnniversaryFile::fileWrite(path, list);
 
     FileLock otherRun;
-    ASSERT_EQ(otherRun.take(Folders::child(ProgramPaths::settingsFolder(), SettingsFiles::lockFileName()), true),
-              FileLock::Outcome::Taken);
-    const SettingsFiles::SaveOutcome busy = AnniversaryFile::save(path, list, atStart);
+    const QString lockFile = Folders::child(ProgramPaths::settingsFolder(), SettingsFiles::lockFileName());
+    ASSERT_EQ(otherRun.take(lockFile, true), FileLock::Outcome::Taken);
+    int waits = 0;
+    SettingsFiles::FolderLock::setWhileWaiting([&] { ++waits; });
+    const SettingsFiles::SaveOutcome busy = SettingsFiles::save(write, atStart, SettingsFiles::kNoLockWait);
     EXPECT_EQ(busy.kind, Kind::CannotWrite);
     EXPECT_EQ(FileIO::reasonText(busy.error), QStringLiteral("ファイルが使用中です。"));
+    EXPECT_EQ(waits, 0);
     EXPECT_EQ(TestFiles::bytesOf(path), before);
 
-    otherRun.release();
-    EXPECT_EQ(AnniversaryFile::save(path, list, atStart).kind, Kind::Saved);
+    // A wait with a short bound, the lock held all along.
+    EXPECT_EQ(SettingsFiles::save(write, atStart, 50).error, EBUSY);
+    EXPECT_GT(waits, 0);
+    EXPECT_EQ(TestFiles::bytesOf(path), before);
+
+    // The quit's wait: the other run lets go while it waits.
+    SettingsFiles::FolderLock::setWhileWaiting([&] { otherRun.release(); });
+    EXPECT_EQ(SettingsFiles::save(write, atStart, SettingsFiles::kLockWaitMs).kind, Kind::Saved);
+    SettingsFiles::FolderLock::setWhileWaiting({});
     EXPECT_EQ(textsIn(path), (QStringList{QStringLiteral("こどもの日"), QStringLiteral("元日")}));
     EXPECT_EQ(QDir(ProgramPaths::settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"anvsy"});
+}
+
+// The lock file a run holds is removed as it lets go, but only while the
+// path names the very file it holds: one made again meanwhile by another
+// run (after something took the first away) is that run's, and stays.
+TEST_F(TwoRuns, ALockFileMadeAgainByAnotherRunIsNotRemovedByTheFirst)
+{
+    ASSERT_TRUE(Folders::createFolder(ProgramPaths::settingsFolder()));
+    const QString lockFile = Folders::child(ProgramPaths::settingsFolder(), SettingsFiles::lockFileName());
+    FileLock otherRun;
+    {
+        const SettingsFiles::FolderLock first(ProgramPaths::settingsFolder(), SettingsFiles::kNoLockWait);
+        ASSERT_FALSE(first.busy());
+        ASSERT_TRUE(QFile::remove(lockFile));
+        ASSERT_EQ(otherRun.take(lockFile, true), FileLock::Outcome::Taken);
+    }
+    EXPECT_TRUE(otherRun.isAt(lockFile));
+    // And the other run's own lock still keeps out a third.
+    EXPECT_TRUE(SettingsFiles::FolderLock(ProgramPaths::settingsFolder(), SettingsFiles::kNoLockWait).busy());
 }
 
 // Where the file system takes no locks, the write goes on unlocked, as it

@@ -411,7 +411,7 @@ TEST_F(PageSetupTest, TheClosingSequenceSavesThePageSetupLast)
     app.CloseApp([&] {
         prefWrittenBefore = QFile::exists(ProgramPaths::preferenceFile());
         pageSetupWrittenBefore = QFile::exists(ProgramPaths::pageSetupFile());
-        return SettingsFiles::SaveReport{};
+        return SettingsFiles::Pending{};
     });
     EXPECT_TRUE(prefWrittenBefore);
     EXPECT_FALSE(pageSetupWrittenBefore);

@@ -3,6 +3,7 @@
 // and the next start offers it. The dataset's own file is never touched.
 
 #include "core/App.h"
+#include "core/BackgroundWrites.h"
 #include "core/DatasetDefaults.h"
 #include "core/DatasetFile.h"
 #include "core/Globals.h"
@@ -37,10 +38,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <signal.h>
 #include <unistd.h>
@@ -324,6 +328,33 @@ TEST_F(Recovery, ACopyFollowsTheEditsUntilTheyAreSavedOrDropped)
     EXPECT_EQ(boxes.said.size(), 1);
     EXPECT_FALSE(w->pWork().hasEdits());
     EXPECT_TRUE(copies().isEmpty());
+}
+
+// A slow disk under the copy's write: the window goes on turning while the
+// write waits, and the copy lands once it goes on.
+TEST_F(Recovery, TheWindowGoesOnWhileTheCopyIsWritten)
+{
+    constexpr int kTurns = 5;
+    auto w = openWindow();
+    std::atomic<int> turns{0};
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start();
+    std::atomic<int> turnedWhileHeld{-1};
+    // Held until the window has turned, or until it is plain that it cannot.
+    BackgroundWrites::setBeforeWrite([&](BackgroundWrites::Lane lane) {
+        if (lane != BackgroundWrites::Recovery)
+            return;
+        const int from = turns;
+        for (int tries = 0; tries < 200 && turns - from < kTurns; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        turnedWhileHeld = turns - from;
+    });
+    setSize(*w, 2);
+    EXPECT_TRUE(Waiting::until([&] { return !copies().isEmpty() && theCopy().dataset == DatasetFile::encode(*w->pDataset); }));
+    BackgroundWrites::setBeforeWrite({});
+    EXPECT_GE(turnedWhileHeld.load(), kTurns);
 }
 
 TEST_F(Recovery, AnEndSignalLeavesTheEditsForTheNextStart)
@@ -754,7 +785,7 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsShownInTheBarAndWrittenOnceItCanBe)
                 ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
                 EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             }
-            ASSERT_TRUE(bar->isVisible());
+            ASSERT_TRUE(Waiting::until([&] { return bar->isVisible(); }));
             ASSERT_EQ(bar->texts().size(), 1);
             EXPECT_TRUE(bar->texts()[0].startsWith(QStringLiteral("保存していない変更の控えを残せません。残せるようになりしだい、自動で残します。\n")))
                 << bar->texts()[0].toStdString();
@@ -913,8 +944,7 @@ TEST_F(Recovery, ASteadyStreamOfEditsStillReachesTheCopy)
     }
     ASSERT_EQ(copies().size(), 1);
     // The last edits are the timer's again: they reach the copy too.
-    ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
-    EXPECT_EQ(theCopy().dataset, DatasetFile::encode(*w->pDataset));
+    EXPECT_TRUE(Waiting::until([&] { return theCopy().dataset == DatasetFile::encode(*w->pDataset); }));
 }
 
 TEST_F(Recovery, ACopyThatCannotBeRemovedIsToldOnceAndRemovedAtTheNextSaveOrAtQuit)

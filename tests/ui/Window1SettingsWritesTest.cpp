@@ -12,14 +12,20 @@
 #include "core/PrefDlgValues.h"
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
+#include "core/KeptAtEnd.h"
+#include "core/SettingsLock.h"
+#include "platform/EndSignals.h"
 #include "platform/FileIO.h"
+#include "platform/FileLock.h"
 #include "platform/Folders.h"
+#include "platform/OwnNames.h"
 #include "sheet/JapaneseFont.h"
 #include "ui/AnnDlg.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/NoticeBar.h"
 #include "ui/PrefDlg.h"
 #include "ui/RowReorderList.h"
+#include "ui/SettingsNotices.h"
 #include "ui/Window1.h"
 
 #include "support/HostileFiles.h"
@@ -45,12 +51,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -107,7 +118,7 @@ void addAnniversary(AnnDlg* dlg, bool keepOpen)
 
 // The program as main opens it, beside the test, in a settings folder of its
 // own: it makes the change its argument names, says "changed" on its
-// standard output and runs until it is killed.
+// standard output and runs until it is killed or gets an end signal.
 int changeAndRun(int& argc, char** argv)
 {
     QApplication qapp(argc, argv);
@@ -119,6 +130,10 @@ int changeAndRun(int& argc, char** argv)
     Window1 window;
     window.InitApp();
     window.show();
+    // A logout's signal ends the run as it ends the program's.
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &window, &Window1::EndSession);
+    endSignals.start();
     const QByteArray change = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const auto say = [] {
         std::printf("changed\n");
@@ -268,6 +283,61 @@ TEST_F(SettingsWrites, AChangeReachesItsFileBeforeTheProgramIsKilled)
     }
 }
 
+// The session ends (SIGTERM) while another run holds the settings folder's
+// lock, and this run has an anniversary it has not stored: the run ends
+// without waiting for the other one, its list kept beside the file under
+// the program's own name, and the next start tells where.
+TEST_F(SettingsWrites, AnEndSignalBehindAnotherRunsLockKeepsTheEditBesideItsFile)
+{
+    const QString config = TestEnv::home() + QStringLiteral("/ended-run-config");
+    QDir(config).removeRecursively();
+    const QString folder = config + u'/' + QFileInfo(ProgramPaths::settingsFolder()).fileName();
+    plantSettings(folder);
+    const QString path = ProgramPaths::anniversaryFileIn(folder);
+    const QByteArray before = TestFiles::bytesOf(path);
+    // The other run: this process, holding the lock until the end of the test.
+    FileLock otherRun;
+    ASSERT_EQ(otherRun.take(Folders::child(folder, SettingsFiles::lockFileName()), true), FileLock::Outcome::Taken);
+
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("settings-change-and-run"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("CUPS_SERVER"), TestEnv::home() + QStringLiteral("/no-print-server.sock"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("anniversary-open")});
+    ASSERT_TRUE(run.waitForStarted(Waiting::kStepMs));
+    ASSERT_TRUE(Waiting::until([&] { return run.canReadLine() || run.state() != QProcess::Running; }));
+    ASSERT_EQ(run.readLine(), QByteArray("changed\n"));
+    ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
+    ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+    ASSERT_TRUE(otherRun.held());
+
+    EXPECT_EQ(TestFiles::bytesOf(path), before);
+    // Kept beside the file under one of the program's own names.
+    const QStringList unstored
+        = QDir(folder).entryList({QStringLiteral("*.unstored")}, QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(unstored.size(), 1) << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(u' ').toStdString();
+    const QString keptAs = Folders::child(folder, unstored[0]);
+    EXPECT_TRUE(OwnNames::isOwn(unstored[0])) << keptAs.toStdString();
+    AnniversaryList list;
+    ASSERT_EQ(AnniversaryFile::load(keptAs, list), AnniversaryFile::LoadResult::Loaded);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].tt, QVariant(kTyped));
+
+    // The next start tells it, as one kept because the file was in use.
+    const QStringList told = noticesOf([&] { SettingsNotices::tellKeptAtLastEnd(folder); });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("「%1」").arg(keptAs))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("記念日"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("使用中"))) << told[0].toStdString();
+    otherRun.release();
+    QDir(config).removeRecursively();
+}
+
 // The settings folder removed while the program runs: the next write, at
 // quit with nothing changed or after a change to one file, makes it again,
 // the user's alone, with every file the run holds, and the next start is
@@ -300,8 +370,8 @@ TEST_F(SettingsWrites, ARemovedSettingsFolderComesBackWithEveryFile)
                 return true;
             });
             app->ShowPrefDlg();
-            // One pass writes every file: once the preferences are there, so is the rest.
-            ASSERT_TRUE(Waiting::until([] { return QFile::exists(ProgramPaths::preferenceFile()); }));
+            // One pass writes every file, the page setup last.
+            ASSERT_TRUE(Waiting::until([] { return QFile::exists(ProgramPaths::pageSetupFile()); }));
             EXPECT_TRUE(w->isVisible());
         }
         // The user's alone.
@@ -455,8 +525,7 @@ TEST_F(SettingsWrites, AFailedWriteWhileTypingTakesNoKeysAndIsRetriedOnItsOwn)
             EXPECT_EQ(QApplication::focusWidget(), dlg->EditField1);
             EXPECT_EQ(dlg->EditField1->text(), typed);
             // No change from here on: only the retry can store the row.
-            EXPECT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
-            EXPECT_TRUE(retry->isActive());
+            EXPECT_TRUE(Waiting::until([&] { return !timer->isActive() && retry->isActive(); }));
             EXPECT_FALSE(TestFiles::bytesOf(path).contains(typed.toUtf8()));
             watching = false;
             if (QApplication::activeModalWidget() == dlg)
@@ -484,6 +553,140 @@ TEST_F(SettingsWrites, AFailedWriteWhileTypingTakesNoKeysAndIsRetriedOnItsOwn)
         QFile::setPermissions(ProgramPaths::settingsFolder(), writable);
         QDir(ProgramPaths::settingsFolder()).removeRecursively();
     }
+}
+
+// The window's event loop goes on turning while a timed write waits: for a
+// slow disk (the write held while it holds the lock) and for another run
+// holding the lock. The write is held until the window has turned a few
+// times, or, where it would block the window, until it gives up on that.
+TEST_F(SettingsWrites, TheWindowGoesOnWhileATimedWriteWaits)
+{
+    constexpr int kTurns = 5;
+    // Turns of the window's loop, counted by a timer that runs at every turn.
+    std::atomic<int> turns{0};
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    // Waits, on whichever thread asks, until the window has turned kTurns
+    // times since `from`; gives up (and the test fails) once it is plain the
+    // window cannot turn while this waits.
+    const auto turnsSince = [&](int from) {
+        for (int tries = 0; tries < 200 && turns - from < kTurns; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return turns - from;
+    };
+    const struct {
+        const char* what;
+        bool otherRunHoldsTheLock;
+    } cases[] = {{"a slow disk", false}, {"another run holding the lock", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plantSettings(ProgramPaths::settingsFolder());
+        auto w = startProgram();
+        app->setPrefDlgRunner([](PrefDlgValues& values) {
+            values.noDialogAfterFirst = !values.noDialogAfterFirst;
+            return true;
+        });
+        QTimer* timer = w->findChild<QTimer*>(QStringLiteral("SettingsTimer"));
+        ASSERT_NE(timer, nullptr);
+        const QString path = ProgramPaths::preferenceFile();
+
+        std::atomic<int> turnedWhileHeld{-1};
+        std::atomic<bool> barSeen{false};
+        std::atomic<bool> holding{false};
+        std::thread otherRun;
+        if (c.otherRunHoldsTheLock) {
+            // Let go of once the window has shown the file in use, or once it
+            // is plain that it cannot show it while the lock is held.
+            otherRun = std::thread([&] {
+                FileLock lock;
+                if (lock.take(Folders::child(ProgramPaths::settingsFolder(), SettingsFiles::lockFileName()), true)
+                    != FileLock::Outcome::Taken)
+                    return;
+                holding = true;
+                for (int tries = 0; tries < 200 && !barSeen; ++tries)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            });
+            if (!Waiting::until([&] { return holding.load(); })) {
+                otherRun.join();
+                FAIL() << "the lock could not be held";
+            }
+        } else {
+            SettingsFiles::FolderLock::setWhileHeld([&] { turnedWhileHeld = turnsSince(turns); });
+        }
+        turn.start();
+        app->ShowPrefDlg();
+        if (c.otherRunHoldsTheLock) {
+            const QString inUse = notStoredNotice(QStringLiteral("初期設定"), path, FileIO::reasonText(EBUSY));
+            EXPECT_TRUE(Waiting::until([&] { return barShows(*w) == inUse; }, 5000)) << barShows(*w).toStdString();
+            barSeen = true;
+            otherRun.join();
+        }
+        // Stored all the same: at once for the slow disk, by the retry once
+        // the other run has let go of the lock.
+        EXPECT_TRUE(Waiting::until([&] {
+            return TestFiles::bytesOf(path) == Preferences::encode(Globals::gPref, Globals::gPrefS);
+        }));
+        EXPECT_TRUE(Waiting::until([&] { return barShows(*w).isEmpty(); }));
+        if (!c.otherRunHoldsTheLock) {
+            EXPECT_GE(turnedWhileHeld.load(), kTurns);
+        }
+        turn.stop();
+        SettingsFiles::FolderLock::setWhileHeld({});
+        w.reset();
+        QDir(ProgramPaths::settingsFolder()).removeRecursively();
+    }
+}
+
+// The quit waits for another run's lock, and the window goes on turning (and
+// drawing) meanwhile: the other run lets go once the window has turned a few
+// times, and the quit stores the change and ends, asking nothing.
+TEST_F(SettingsWrites, TheWindowGoesOnWhileTheQuitWaitsForAnotherRunsLock)
+{
+    constexpr int kTurns = 5;
+    plantSettings(ProgramPaths::settingsFolder());
+    auto w = startProgram();
+    app->setPrefDlgRunner([](PrefDlgValues& values) {
+        values.noDialogAfterFirst = !values.noDialogAfterFirst;
+        return true;
+    });
+    std::atomic<int> turns{0};
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> quitting{false};
+    std::atomic<int> turnedWhileHeld{-1};
+    std::thread otherRun([&] {
+        FileLock lock;
+        if (lock.take(Folders::child(ProgramPaths::settingsFolder(), SettingsFiles::lockFileName()), true)
+            != FileLock::Outcome::Taken)
+            return;
+        holding = true;
+        while (!quitting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Let go of once the window has turned, or once it is plain that it
+        // cannot while the quit waits.
+        const int from = turns;
+        for (int tries = 0; tries < 200 && turns - from < kTurns; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        turnedWhileHeld = turns - from;
+    });
+    if (!Waiting::until([&] { return holding.load(); })) {
+        quitting = true;
+        otherRun.join();
+        FAIL() << "the lock could not be held";
+    }
+    app->ShowPrefDlg();
+    Notices boxes;
+    quitting = true;
+    w->close();
+    otherRun.join();
+    EXPECT_GE(turnedWhileHeld.load(), kTurns);
+    EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()), Preferences::encode(Globals::gPref, Globals::gPrefS));
 }
 
 // Two files that cannot be stored are both shown. The quit still asks while
@@ -561,9 +764,10 @@ TEST_F(SettingsWrites, PreferencesSavedElsewhereAreKeptAsideAndTold)
         // The other copy saves while the first change is still unwritten.
         if (on)
             TestFiles::plant(ProgramPaths::preferenceFile(), other);
-        ASSERT_TRUE(Waiting::until([&] { return !timer->isActive(); }));
-        EXPECT_EQ(TestFiles::bytesOf(ProgramPaths::preferenceFile()),
-                  Preferences::encode(Globals::gPref, Globals::gPrefS, &Globals::gPrefSBytes));
+        EXPECT_TRUE(Waiting::until([&] {
+            return TestFiles::bytesOf(ProgramPaths::preferenceFile())
+                   == Preferences::encode(Globals::gPref, Globals::gPrefS, &Globals::gPrefSBytes);
+        }));
     }
     const QString path = ProgramPaths::preferenceFile();
     EXPECT_TRUE(notices.said.isEmpty()) << notices.said.join(QLatin1Char('\n')).toStdString();
@@ -604,11 +808,12 @@ QStringList settingsFolderFiles()
     return QDir(ProgramPaths::settingsFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// Waits for a run's timed write of a change to be over.
+// Waits for a run's timed write of a change to be over, its outcome taken
+// back by the window.
 [[nodiscard]] bool written(const Window1& run)
 {
     const QTimer* timer = run.findChild<QTimer*>(QStringLiteral("SettingsTimer"));
-    return timer && Waiting::until([timer] { return !timer->isActive(); });
+    return timer && Waiting::until([&] { return !timer->isActive() && !run.WritesPending(); });
 }
 
 // Two runs on one account add anniversaries in turn, each in the editor it
