@@ -128,6 +128,25 @@ protected:
         storePageSetupOf(printer);
     }
 
+    // Readies a print from April 2027 with the page setup A4 on `queue`,
+    // turned as `orientation`; `sheet` is the row of the sheet-size menu (0
+    // floppy, 1 CD 13 cm), `range` the print range (0 twelve months, 1 six).
+    void prepareAprilPrintOn(const QString& queue, QPageLayout::Orientation orientation, int sheet, int range)
+    {
+        ASSERT_NO_FATAL_FAILURE(storePageSetupOn(queue, orientation));
+        ctl<QComboBox>("PopupMenu4")->setCurrentIndex(sheet);
+        data().setValue("prKind", range);
+        data().setValue("stYY", 2027);
+        data().setValue("stMM", 4);
+    }
+
+    // The same on a new queue whose own paper is Letter.
+    void prepareAprilPrintOnLetter(QPageLayout::Orientation orientation, int sheet, int range)
+    {
+        ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
+        prepareAprilPrintOn(kLetterQueue, orientation, sheet, range);
+    }
+
     // Waits until `count` jobs have reached the jobs folder and nothing is left
     // queued anywhere; the names of the jobs that arrived.
     QStringList arrivedJobs(qsizetype count) const
@@ -172,14 +191,9 @@ protected:
 
 TEST_F(PrintServerTest, TwoPagesOfACdYearArriveAsTwoOnePagePdfJobs)
 {
-    storePageSetupOn(kQueue);
-
     // Twelve months of 13 cm CD sheets from April 2027, a dialog on every
     // page, the third one cancelled.
-    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
-    data().setValue("prKind", 0);
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 4);
+    ASSERT_NO_FATAL_FAILURE(prepareAprilPrintOn(kQueue, QPageLayout::Portrait, 1, 0));
     Globals::gPref[4] = 0;
     Globals::gPref[5] = 0;
     QStringList chosen;
@@ -212,10 +226,7 @@ TEST_F(PrintServerTest, PagesWithoutADialogGoToThePrinterChosenForTheFirst)
     // The page setup was made on another printer; the user picks this one
     // for the first page, and the second page opens no dialog.
     ASSERT_TRUE(cups.addQueue(kOtherQueue));
-    storePageSetupOn(kOtherQueue, QPageLayout::Landscape);
-    data().setValue("prKind", 0);
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 4);
+    ASSERT_NO_FATAL_FAILURE(prepareAprilPrintOn(kOtherQueue, QPageLayout::Landscape, 0, 0));
     Globals::gPref[4] = 1;
     const int dialogs = answerModal<QPrintDialog>([this] { w->PrintSheet(); },
                                                   [&](QPrintDialog* dialog) {
@@ -242,11 +253,7 @@ TEST_F(PrintServerTest, LaterPagesGoWhereTheEarlierWentUntilTheUserSendsThemElse
     // dialog is answered with Return, the third is sent to the queue, the
     // fourth answered with Return, the fifth cancelled.
     ASSERT_TRUE(cups.setDefault(kQueue));
-    storePageSetupOn(kQueue);
-    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
-    data().setValue("prKind", 0);
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 4);
+    ASSERT_NO_FATAL_FAILURE(prepareAprilPrintOn(kQueue, QPageLayout::Portrait, 1, 0));
     Globals::gPref[4] = 0;
     Globals::gPref[5] = 0;
     QTemporaryDir files;
@@ -312,12 +319,7 @@ TEST_F(PrintServerTest, LaterPagesKeepWhatTheUserChoseInThePrintersProperties)
     // In the first page's properties the user turns the A4 page on its side
     // and asks for two pages on each sheet; the second page's dialog is
     // answered with Return.
-    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
-    storePageSetupOn(kLetterQueue, QPageLayout::Portrait);
-    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
-    data().setValue("prKind", 0);
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 4);
+    ASSERT_NO_FATAL_FAILURE(prepareAprilPrintOnLetter(QPageLayout::Portrait, 1, 0));
     Globals::gPref[4] = 0;
     int n = 0;
     const int dialogs = answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [&](QPrintDialog* dialog) {
@@ -372,10 +374,7 @@ TEST_F(PrintServerTest, AWidePageKeepsOutOfTheBandsThePrinterCannotPrint)
     // to the edges of the printable area: the printer's 36 pt at the
     // paper's top and bottom are the page's sides.
     ASSERT_TRUE(cups.addMarginedJobQueue(kA4Queue, jobsFolder, QStringLiteral("A4")));
-    storePageSetupOn(kA4Queue, QPageLayout::Landscape);
-    data().setValue("prKind", 0);
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 4);
+    ASSERT_NO_FATAL_FAILURE(prepareAprilPrintOn(kA4Queue, QPageLayout::Landscape, 0, 0));
     data().setValue("cutline", 0);
     Globals::gPref[4] = 1;
     ASSERT_EQ(answerModal<QPrintDialog>([this] { w->PrintSheet(); }, [](QPrintDialog* dialog) { dialog->accept(); }),
@@ -398,13 +397,8 @@ TEST_F(PrintServerTest, ThePrintersPropertiesShowThePageAndWhatIsChosenThereIsPr
 {
     // The page setup is A4 upright on a printer whose own paper is Letter;
     // in the print dialog's properties the user turns the page on its side.
-    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
-    storePageSetupOn(kLetterQueue, QPageLayout::Portrait);
+    ASSERT_NO_FATAL_FAILURE(prepareAprilPrintOnLetter(QPageLayout::Portrait, 1, 1));
     const QVariantMap pageSetup = Globals::gPrintSetup;
-    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
-    data().setValue("prKind", 1);
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 4);
     data().setValue("cutline", 0);
 
     QPageSize shownPaper;
@@ -446,12 +440,7 @@ TEST_F(PrintServerTest, PropertiesCancelledLeaveThePageAsItWas)
 {
     // The page setup is A4 on a printer whose own paper is Letter; the user
     // opens the print dialog's properties, turns the page and cancels.
-    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
-    storePageSetupOn(kLetterQueue, QPageLayout::Portrait);
-    ctl<QComboBox>("PopupMenu4")->setCurrentIndex(1);
-    data().setValue("prKind", 1);
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 4);
+    ASSERT_NO_FATAL_FAILURE(prepareAprilPrintOnLetter(QPageLayout::Portrait, 1, 1));
     ASSERT_EQ(printThroughProperties([](QDialog* properties) {
                   auto* landscape = properties->findChild<QRadioButton*>(QStringLiteral("landscape"));
                   ASSERT_NE(landscape, nullptr);
@@ -469,12 +458,8 @@ TEST_F(PrintServerTest, APaperChosenInThePropertiesThatCannotHoldTheSheetsIsTold
 {
     // Six floppy sheets fit A4 on its side; the user picks Letter, which
     // holds them neither way round on this printer.
-    ASSERT_TRUE(cups.addMarginedJobQueue(kLetterQueue, jobsFolder, QStringLiteral("Letter")));
-    storePageSetupOn(kLetterQueue, QPageLayout::Landscape);
+    ASSERT_NO_FATAL_FAILURE(prepareAprilPrintOnLetter(QPageLayout::Landscape, 0, 1));
     const QVariantMap pageSetup = Globals::gPrintSetup;
-    data().setValue("prKind", 1);
-    data().setValue("stYY", 2027);
-    data().setValue("stMM", 4);
 
     auto notice = MessageBoxDriver::answer(QStringLiteral("OK"));
     ASSERT_EQ(printThroughProperties([&](QDialog* properties) {

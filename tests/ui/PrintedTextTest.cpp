@@ -53,6 +53,21 @@ protected:
                   1);
         Globals::gPrintSetup = savedSetup;
     }
+
+    // Prints the page of six months from `year`/`month` with `anniversaries`
+    // as the window's list into a file named after the year in a folder of
+    // the test's own; the file, empty when the folder could not be made.
+    QString printSixMonthsWith(const AnniversaryList& anniversaries, int32_t year, int32_t month)
+    {
+        w->pAnvsy = anniversaries;
+        if (!printed.isValid())
+            return QString();
+        const QString file = printed.filePath(QString::number(year) + QStringLiteral(".pdf"));
+        printSixMonths(year, month, file);
+        return file;
+    }
+
+    QTemporaryDir printed;
 };
 
 // Why a page's text cannot be read back here; empty when it can.
@@ -311,14 +326,12 @@ TEST_F(PrintedTextTest, APrintedMonthsAnniversariesReadBackAsTyped)
         QStringLiteral("①青空"),        QStringLiteral("\uF929\uFA10"),   QStringLiteral("母・父の日"),
         QStringLiteral("“\U00020BB7野家”"),
     };
-    w->pAnvsy.clear();
+    AnniversaryList anniversaries;
     for (qsizetype i = 0; i < texts.size(); ++i)
-        w->pAnvsy.append(Anniversary{QStringLiteral("0"), QStringLiteral("9"), QString::number(i + 1), texts[i]});
+        anniversaries.append(Anniversary{QStringLiteral("0"), QStringLiteral("9"), QString::number(i + 1), texts[i]});
 
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    const QString file = QDir(out.path()).filePath("2026.pdf");
-    printSixMonths(2026, 9, file);
+    const QString file = printSixMonthsWith(anniversaries, 2026, 9);
+    ASSERT_FALSE(file.isEmpty());
 
     EXPECT_EQ(PdfPages::pageCount(file), 1);
     const QString read = readBack(file);
@@ -358,15 +371,13 @@ TEST_F(PrintedTextTest, TextsThatShareAGlyphEachReadBackAsTyped)
         {3, 2, QStringLiteral("\u2F47記")},  {4, 6, QStringLiteral("\u2FA7男")},  {5, 11, QStringLiteral("長女")},
         {6, 8, QStringLiteral("5日\uFF5E")}, {7, 6, QStringLiteral("10時\u301C")}, {8, 3, QStringLiteral("\uF9C4")},
     };
-    w->pAnvsy.clear();
+    AnniversaryList anniversaries;
     for (const auto& t : typed)
-        w->pAnvsy.append(
+        anniversaries.append(
             Anniversary{QStringLiteral("0"), QString::number(t.month), QString::number(t.day), t.text});
 
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    const QString file = QDir(out.path()).filePath("2027.pdf");
-    printSixMonths(2027, 3, file);
+    const QString file = printSixMonthsWith(anniversaries, 2027, 3);
+    ASSERT_FALSE(file.isEmpty());
     ASSERT_EQ(PdfPages::pageCount(file), 1);
 
     const QString read = readBack(file);
@@ -400,7 +411,7 @@ TEST_F(PrintedTextTest, TextsThatShareAGlyphEachReadBackAsTyped)
     const QByteArray bytes = TestFiles::bytesOf(file);
     const qsizetype qtEnd = bytes.indexOf("%%EOF\n") + 6;
     ASSERT_LT(qtEnd, bytes.size());
-    const QString asQtWroteIt = QDir(out.path()).filePath("qt.pdf");
+    const QString asQtWroteIt = printed.filePath("qt.pdf");
     TestFiles::plant(asQtWroteIt, bytes.first(qtEnd));
     const QImage before = PdfPages::render(asQtWroteIt, 150);
     const QImage after = PdfPages::render(file, 150);

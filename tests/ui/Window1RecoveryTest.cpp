@@ -238,6 +238,18 @@ protected:
         return w;
     }
 
+    // A window opened and offered what the recovery folder holds, where
+    // there is nothing to offer: it asks nothing and starts without edits.
+    static std::unique_ptr<Window1> openWindowOfferingNothing()
+    {
+        auto w = openWindow();
+        Notices boxes;
+        w->OfferRecovery();
+        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(u'\n').toStdString();
+        EXPECT_FALSE(w->pWork().hasEdits());
+        return w;
+    }
+
     // A dataset file of the given size, saved before the run.
     static QString plantDataset(const QString& name, int32_t size, QByteArray* bytes = nullptr)
     {
@@ -544,13 +556,7 @@ TEST_F(Recovery, ACopyOfEditsSavedSinceIsNotOfferedAndGoes)
     leaveCopy(path, before, 2);
     plantDataset(QStringLiteral("a"), 2);
     ASSERT_EQ(copies().size(), 1);
-    {
-        auto w = openWindow();
-        Notices boxes;
-        w->OfferRecovery();
-        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(u'\n').toStdString();
-        EXPECT_FALSE(w->pWork().hasEdits());
-    }
+    openWindowOfferingNothing();
     EXPECT_TRUE(copies().isEmpty());
 
     leaveCopy(path, before, 3);
@@ -600,11 +606,7 @@ TEST_F(Recovery, EditsSavedToAnotherFileAreNotOfferedBackWhenTheRunEndsBeforeIts
             EXPECT_EQ(TestFiles::bytesOf(opened), before);
         }
 
-        auto w = openWindow();
-        Notices boxes;
-        w->OfferRecovery();
-        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(u'\n').toStdString();
-        EXPECT_FALSE(w->pWork().hasEdits());
+        const auto w = openWindowOfferingNothing();
         EXPECT_TRUE(copies().isEmpty());
     }
 }

@@ -171,6 +171,23 @@ int changeAndRun(int& argc, char** argv)
 }
 const TestEnv::ChildEntry changeAndRunEntry("settings-change-and-run", changeAndRun);
 
+// Starts that program in `run` on the settings under `config` (its
+// XDG_CONFIG_HOME), making `change`, and waits until it says it made it.
+// No print server answers it: its page setup is on Qt's PDF printer.
+void startChangeAndRun(QProcess& run, const QString& config, const QString& change)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("settings-change-and-run"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("CUPS_SERVER"), TestEnv::home() + QStringLiteral("/no-print-server.sock"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath(), {change});
+    ASSERT_TRUE(run.waitForStarted(Waiting::kStepMs));
+    ASSERT_TRUE(Waiting::until([&] { return run.canReadLine() || run.state() != QProcess::Running; }));
+    ASSERT_EQ(run.readLine(), QByteArray("changed\n"));
+}
+
 class SettingsWrites : public ::testing::Test {
 protected:
     void SetUp() override
@@ -233,17 +250,7 @@ TEST_F(SettingsWrites, AChangeReachesItsFileBeforeTheProgramIsKilled)
         const QByteArray unchanged = TestFiles::bytesOf(changed);
 
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("settings-change-and-run"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        // No print server answers: the page setup is on Qt's PDF printer.
-        env.insert(QStringLiteral("CUPS_SERVER"), TestEnv::home() + QStringLiteral("/no-print-server.sock"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(change)});
-        ASSERT_TRUE(run.waitForStarted(Waiting::kStepMs));
-        ASSERT_TRUE(Waiting::until([&] { return run.canReadLine() || run.state() != QProcess::Running; }));
-        ASSERT_EQ(run.readLine(), QByteArray("changed\n"));
+        ASSERT_NO_FATAL_FAILURE(startChangeAndRun(run, config, QString::fromLatin1(change)));
         // The write, then the kill: nothing of the program's quit runs.
         ASSERT_TRUE(Waiting::until([&] { return TestFiles::bytesOf(changed) != unchanged; }));
         run.kill();
@@ -300,16 +307,7 @@ TEST_F(SettingsWrites, AnEndSignalBehindAnotherRunsLockKeepsTheEditBesideItsFile
     ASSERT_EQ(otherRun.take(Folders::child(folder, SettingsFiles::lockFileName()), true), FileLock::Outcome::Taken);
 
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(TestEnv::kChildVariable), QStringLiteral("settings-change-and-run"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("CUPS_SERVER"), TestEnv::home() + QStringLiteral("/no-print-server.sock"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("anniversary-open")});
-    ASSERT_TRUE(run.waitForStarted(Waiting::kStepMs));
-    ASSERT_TRUE(Waiting::until([&] { return run.canReadLine() || run.state() != QProcess::Running; }));
-    ASSERT_EQ(run.readLine(), QByteArray("changed\n"));
+    ASSERT_NO_FATAL_FAILURE(startChangeAndRun(run, config, QStringLiteral("anniversary-open")));
     ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
     ASSERT_TRUE(run.waitForFinished(Waiting::kStepMs));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
