@@ -25,6 +25,8 @@ struct AtStart {
     // left the run nothing that counts as unchanged (preferences that could
     // not be read: the defaults that stand in for them are written at quit).
     std::optional<QByteArray> heldAtStart;
+
+    bool operator==(const AtStart&) const = default;
 };
 
 } // namespace SettingsFiles

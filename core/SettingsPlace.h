@@ -24,6 +24,7 @@ struct Place {
     bool holds(const QByteArray& content) const { return kind == Kind::Read && bytes == content; }
     // The same kind and, for Read, the same bytes.
     bool sameAs(const Place& other) const;
+    bool operator==(const Place&) const = default;
 };
 
 // Why the settings file at `path`, whose place start-up found as `place`,

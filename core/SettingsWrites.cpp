@@ -41,10 +41,13 @@ void writeInBackground(BackgroundWrites& writes, QList<Pending> asked,
                 else
                     outcomes.append(written(files[i].what, files[i].write, states[i], kNoLockWait));
             }
-            return BackgroundWrites::Finish([files, outcomes, done] {
+            return BackgroundWrites::Finish([files, states, outcomes, done] {
                 QList<SaveReport> reports;
                 for (qsizetype i = 0; i < files.size(); ++i) {
-                    if (files[i].atStart && files[i].owner)
+                    // A file the run took up from another run while this
+                    // write ran (it had nothing unwritten, so the write had
+                    // nothing to store) keeps what it took up.
+                    if (files[i].atStart && files[i].owner && *files[i].atStart == states[i])
                         *files[i].atStart = outcomes[i].atStart;
                     reports.append(outcomes[i].report);
                 }
@@ -66,8 +69,8 @@ SaveReport writeWhileWaiting(BackgroundWrites& writes, const Pending& file)
         const AtStart state = *file.atStart;
         return BackgroundWrites::Work([file, state, report] {
             Written outcome = written(file.what, file.write, state, kLockWaitMs);
-            return BackgroundWrites::Finish([file, outcome, report] {
-                if (file.owner)
+            return BackgroundWrites::Finish([file, state, outcome, report] {
+                if (file.owner && *file.atStart == state)
                     *file.atStart = outcome.atStart;
                 *report = outcome.report;
             });

@@ -3,6 +3,7 @@
 // changed, and no file is replaced before what it held has a name of its own.
 
 #include "core/AnniversaryFile.h"
+#include "core/BackgroundWrites.h"
 #include "core/PageSetupFile.h"
 #include "core/Preferences.h"
 #include "core/ProgramPaths.h"
@@ -17,11 +18,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QObject>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -477,3 +482,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileKind>& test) { return std::string(test.param.name); });
 
 } // namespace
+
+namespace {
+
+AnniversaryList oneEntry(const QString& text)
+{
+    return {Anniversary{QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("7"), text}};
+}
+
+} // namespace
+
+// Another run saves a file while this run's timed write of the settings
+// runs, and this run, with nothing of that file unwritten, takes it up. The
+// write had nothing to store there: it must not put back the state it
+// started from, or the next change would set aside as another run's the
+// very version the run took up.
+TEST(WritesWhileRunning, AFileTakenUpDuringAWriteIsNotSetAsideAtTheNextChange)
+{
+    const QString folder = ProgramPaths::settingsFolder();
+    ASSERT_TRUE(Folders::createFolder(folder));
+    const QString a = Folders::child(folder, QStringLiteral("taken-a"));
+    const QString b = Folders::child(folder, QStringLiteral("taken-b"));
+    TestFiles::plant(a, AnniversaryFile::fileWrite(a, oneEntry(QStringLiteral("a"))).held);
+    TestFiles::plant(b, AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b"))).held);
+    AnniversaryList listA;
+    AnniversaryList listB;
+    SettingsFiles::AtStart atA;
+    SettingsFiles::AtStart atB;
+    ASSERT_EQ(AnniversaryFile::load(a, listA, &atA), AnniversaryFile::LoadResult::Loaded);
+    ASSERT_EQ(AnniversaryFile::load(b, listB, &atB), AnniversaryFile::LoadResult::Loaded);
+    listA = oneEntry(QStringLiteral("a, changed"));
+
+    std::atomic<bool> go{false};
+    BackgroundWrites::setBeforeWrite([&go](BackgroundWrites::Lane) {
+        for (int tries = 0; !go && tries < 10000; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    QObject owner;
+    BackgroundWrites writes;
+    QList<SettingsFiles::SaveReport> reports;
+    SettingsFiles::writeInBackground(writes,
+                                     {{QStringLiteral("A"), AnniversaryFile::fileWrite(a, listA), &atA, &owner},
+                                      {QStringLiteral("B"), AnniversaryFile::fileWrite(b, listB), &atB, &owner}},
+                                     [&reports](const QList<SettingsFiles::SaveReport>& r) { reports = r; });
+    const QByteArray theirs = AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b, another run's"))).held;
+    TestFiles::plant(b, theirs);
+    ASSERT_TRUE(AnniversaryFile::reload(b, listB, atB));
+    go = true;
+    ASSERT_TRUE(writes.waitFor(BackgroundWrites::Settings));
+    BackgroundWrites::setBeforeWrite({});
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0].outcome.kind, Kind::Saved);
+    EXPECT_EQ(reports[1].outcome.kind, Kind::NothingToSave);
+    EXPECT_EQ(TestFiles::bytesOf(b), theirs);
+
+    listB.append(oneEntry(QStringLiteral("b, this run's"))[0]);
+    EXPECT_EQ(AnniversaryFile::save(b, listB, atB).kind, Kind::Saved);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("taken-b*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("taken-b")});
+    QFile::remove(a);
+    QFile::remove(b);
+}
