@@ -376,7 +376,11 @@ QList<QPair<qint64, QString>> entryOf(QByteArrayView text, Section section)
         all.append(token);
     if (all.size() < 2 || all[0].kind != Token::Hex || all[0].size != 4 || all[1].kind != Token::Hex)
         return {};
+    // A code of the two-byte code space; a damaged one would make the codes
+    // left out before it billions.
     const qint64 low = hexNumber(tokens.text(all[0]));
+    if (low < 0)
+        return {};
     if (all.size() == 2) {
         const QString units = unitsOf(tokens.text(all[1]));
         if (section != Section::Chars || units.isNull())
