@@ -160,13 +160,15 @@ QHash<qint64, qsizetype> objectOffsets(QByteArrayView pdf)
 }
 
 // The dictionary of the object `number` that begins at `offset`, from its
-// "<<" to its matching ">>"; empty when the object is no dictionary.
+// "<<" to its matching ">>"; empty when the object is no dictionary, or of a
+// generation other than 0, which Qt never writes and an update here cannot
+// give new contents.
 QByteArrayView dictionaryOf(QByteArrayView pdf, qint64 number, qsizetype offset)
 {
     if (offset <= 0 || offset >= pdf.size())
         return {};
     qsizetype at = offset;
-    if (numberAt(pdf, at) != number || numberAt(pdf, at) < 0)
+    if (numberAt(pdf, at) != number || numberAt(pdf, at) != 0)
         return {};
     at = skipSpace(pdf, at);
     if (!keywordAt(pdf, at, "obj"))
@@ -866,10 +868,8 @@ Rewritten rewriteTextLayer(QByteArray& pdf, const TextLayer& layer)
                 unreached = &each.unreached;
             }
         }
-        qsizetype generationAt = offsets.value(map, -1);
-        numberAt(bytes, generationAt);
         const QByteArray cmap = streamData(bytes, offsets, map);
-        if (numberAt(bytes, generationAt) != 0 || !cmap.contains("begincmap"))
+        if (!cmap.contains("begincmap"))
             continue;
         std::optional<MapEntries> read = entriesByLine(cmap);
         if (!read)

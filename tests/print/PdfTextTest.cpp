@@ -334,6 +334,13 @@ TEST(PdfText, APdfCutShortOrWhoseTableMissesTheMapIsLeftAsItIs)
     const QByteArray before = moved;
     EXPECT_EQ(rewrite(moved, kFonts).mapEntries, 0);
     EXPECT_EQ(moved.toStdString(), before.toStdString());
+
+    // The font names a map the table does not list.
+    QByteArray unlisted = whole;
+    unlisted.replace("/ToUnicode 4 0 R", "/ToUnicode 8 0 R");
+    const QByteArray sharedUnlisted = unlisted;
+    EXPECT_EQ(rewrite(unlisted, kFonts).mapEntries, 0);
+    EXPECT_TRUE(unlisted.isSharedWith(sharedUnlisted));
 }
 
 // Qt's map leaves out the glyphs no code point reaches: a full-width quote
