@@ -56,9 +56,9 @@ struct Token {
 };
 
 // The tokens of a CMap, a PostScript program, and of a PDF object's
-// dictionary and a page's contents, which share its syntax: only what a CMap's entries are made
-// of is told apart; anything else (dictionary brackets, names, strings) is a
-// Word.
+// dictionary and a page's contents, which share its syntax: only what a
+// CMap's entries are made of is told apart; anything else (dictionary
+// brackets, names, strings, operators) is a Word.
 class Tokens {
 public:
     explicit Tokens(QByteArrayView text)
@@ -301,11 +301,8 @@ QByteArray streamData(QByteArrayView pdf, const QHash<qint64, qsizetype>& offset
 // subset.
 QByteArray fontName(QByteArrayView dict)
 {
-    const qsizetype key = dict.indexOf("/BaseFont");
-    if (key < 0)
-        return {};
-    qsizetype at = skipSpace(dict, key + 9);
-    if (at >= dict.size() || dict[at] != '/')
+    qsizetype at = valueAt(dict, "/BaseFont");
+    if (at < 0 || at >= dict.size() || dict[at] != '/')
         return {};
     const qsizetype start = ++at;
     while (at < dict.size() && !isSpace(dict[at]) && !isDelimiter(dict[at]))
@@ -326,15 +323,9 @@ QHash<qint64, QByteArray> mapsByFont(QByteArrayView pdf, const QHash<qint64, qsi
     QSet<qint64> shared;
     for (const auto& [number, offset] : offsets.asKeyValueRange()) {
         const QByteArrayView dict = dictionaryOf(pdf, number, offset);
-        const qsizetype key = dict.indexOf("/ToUnicode");
-        if (key < 0)
-            continue;
-        qsizetype at = key + 10;
-        const qint64 map = numberAt(dict, at);
-        const qint64 generation = numberAt(dict, at);
-        at = skipSpace(dict, at);
-        const QByteArray name = fontName(dict);
-        if (map < 0 || generation < 0 || !keywordAt(dict, at, "R") || name.isEmpty())
+        const qint64 map = referenceAt(dict, valueAt(dict, "/ToUnicode"));
+        const QByteArray name = map < 0 ? QByteArray() : fontName(dict);
+        if (name.isEmpty())
             continue;
         const auto found = fonts.constFind(map);
         if (found != fonts.cend() && *found != name)
@@ -525,8 +516,8 @@ QByteArray cmapOf(const Entries& entries)
 // font's glyphs in that order, .notdef first). Qt 6.4 builds the map from
 // the code points of the BMP alone, so such a glyph reads as nothing: print
 // 𠮷 in Noto Sans CJK JP, and pdftotext of Qt's page gives no character for
-// it. False, and `entries` as they
-// were, where more codes are left out than there are such characters.
+// it. False, and `entries` as they were, where more codes are left out than
+// there are such characters.
 bool fillUnreached(Entries& entries, const QList<QString>& unreached)
 {
     quint32 highest = 0;
@@ -548,16 +539,17 @@ bool fillUnreached(Entries& entries, const QList<QString>& unreached)
     return true;
 }
 
-// Appends to a whole PDF of one cross-reference table an update that gives
-// the objects new contents: the objects, a table of their own places, and a
-// trailer that names the table before. The bytes before stay as they were.
-// False, and `pdf` untouched, for a PDF whose end does not read so.
-// Each object: its dictionary's entries other than its length, and its data.
+// A stream object's new contents: its dictionary's entries other than its
+// length, and its data.
 struct NewStream {
     QByteArray entries;
     QByteArray data;
 };
 
+// Appends to a whole PDF of one cross-reference table an update that gives
+// the objects new contents: the objects, a table of their own places, and a
+// trailer that names the table before. The bytes before stay as they were.
+// False, and `pdf` untouched, for a PDF whose end does not read so.
 bool appendUpdate(QByteArray& pdf, const QMap<qint64, NewStream>& streams)
 {
     const QByteArrayView bytes(pdf);
@@ -855,19 +847,14 @@ Rewritten rewriteTextLayer(QByteArray& pdf, const TextLayer& layer)
     const QHash<qint64, qsizetype> offsets = objectOffsets(bytes);
     if (offsets.isEmpty())
         return {};
-    static const StandIns kNone;
-    static const QList<QString> kNoneUnreached;
+    // A font the layer does not tell keeps its characters.
+    static const FontStandIns kUntold;
     QMap<qint64, NewStream> written;
     Rewritten done;
     for (const auto& [map, font] : mapsByFont(bytes, offsets).asKeyValueRange()) {
-        const StandIns* standIns = &kNone;
-        const QList<QString>* unreached = &kNoneUnreached;
-        for (const FontStandIns& each : layer.fonts) {
-            if (each.baseFont == font) {
-                standIns = &each.drawnFor;
-                unreached = &each.unreached;
-            }
-        }
+        const auto told = std::find_if(layer.fonts.cbegin(), layer.fonts.cend(),
+                                       [&name = font](const FontStandIns& each) { return each.baseFont == name; });
+        const FontStandIns& fontTold = told == layer.fonts.cend() ? kUntold : *told;
         const QByteArray cmap = streamData(bytes, offsets, map);
         if (!cmap.contains("begincmap"))
             continue;
@@ -878,7 +865,7 @@ Rewritten rewriteTextLayer(QByteArray& pdf, const TextLayer& layer)
         for (QString& text : read->entries) {
             QString drawn;
             for (const char32_t c : text.toUcs4()) {
-                const char32_t each = standIns->value(c, c);
+                const char32_t each = fontTold.drawnFor.value(c, c);
                 drawn += QString::fromUcs4(&each, 1);
             }
             if (drawn != text) {
@@ -886,7 +873,7 @@ Rewritten rewriteTextLayer(QByteArray& pdf, const TextLayer& layer)
                 changed = true;
             }
         }
-        if (!unreached->isEmpty() && fillUnreached(read->entries, *unreached))
+        if (!fontTold.unreached.isEmpty() && fillUnreached(read->entries, fontTold.unreached))
             changed = true;
         if (!changed)
             continue;
