@@ -9,13 +9,13 @@
 #include "core/Globals.h"
 #include "platform/Conv.h"
 #include "platform/FileIO.h"
+#include "print/PrintableArea.h"
 #include "sheet/PageLayout.h"
 #include "sheet/PrintPlan.h"
 #include "sheet/SheetSurface.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/Canvas.h"
 #include "ui/PrintJob.h"
-#include "print/PrintableArea.h"
 
 #include <QDir>
 #include <QFileInfo>
