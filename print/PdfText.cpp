@@ -159,10 +159,32 @@ QHash<qint64, qsizetype> objectOffsets(QByteArrayView pdf)
     return PdfSyntax::objectsInUse(pdf, qsizetype(table), start).value_or(QHash<qint64, qsizetype>());
 }
 
-// The dictionary of the object `number` that begins at `offset`, from its
-// "<<" to its matching ">>"; empty when the object is no dictionary, or of a
-// generation other than 0, which Qt never writes and an update here cannot
-// give new contents.
+// The dictionary that begins at `at`, from its "<<" to its matching ">>",
+// read by the CMap's own tokens: a string or hex string within it is
+// skipped whole. Empty where no whole dictionary begins there.
+QByteArrayView dictionaryAt(QByteArrayView bytes, qsizetype at)
+{
+    if (at < 0 || !bytes.sliced(at).startsWith("<<"))
+        return {};
+    Tokens tokens(bytes.sliced(at));
+    int depth = 0;
+    qsizetype size = 0;
+    do {
+        const Token token = tokens.next();
+        if (token.kind == Token::End)
+            return {};
+        if (tokens.isWord(token, "<<"))
+            ++depth;
+        else if (tokens.isWord(token, ">>"))
+            --depth;
+        size = token.at + token.size;
+    } while (depth > 0);
+    return bytes.sliced(at, size);
+}
+
+// The dictionary of the object `number` that begins at `offset`; empty when
+// the object is no dictionary, or of a generation other than 0, which Qt
+// never writes and an update here cannot give new contents.
 QByteArrayView dictionaryOf(QByteArrayView pdf, qint64 number, qsizetype offset)
 {
     if (offset <= 0 || offset >= pdf.size())
@@ -173,25 +195,7 @@ QByteArrayView dictionaryOf(QByteArrayView pdf, qint64 number, qsizetype offset)
     at = skipSpace(pdf, at);
     if (!keywordAt(pdf, at, "obj"))
         return {};
-    at = skipSpace(pdf, at + 3);
-    if (!pdf.sliced(at).startsWith("<<"))
-        return {};
-    // To its matching end, read by the CMap's own tokens: a string or hex
-    // string within it is skipped whole.
-    const qsizetype dictStart = at;
-    Tokens tokens(pdf.sliced(dictStart));
-    int depth = 0;
-    do {
-        const Token token = tokens.next();
-        if (token.kind == Token::End)
-            return {};
-        if (tokens.isWord(token, "<<"))
-            ++depth;
-        else if (tokens.isWord(token, ">>"))
-            --depth;
-        at = dictStart + token.at + token.size;
-    } while (depth > 0);
-    return pdf.sliced(dictStart, at - dictStart);
+    return dictionaryAt(pdf, skipSpace(pdf, at + 3));
 }
 
 // Where the value of `key` begins in a dictionary's text; -1 where the
@@ -226,11 +230,8 @@ QByteArrayView dictionaryValue(QByteArrayView pdf, const QHash<qint64, qsizetype
     const qsizetype at = valueAt(dict, key);
     if (at < 0)
         return {};
-    if (dict.sliced(at).startsWith("<<")) {
-        const qsizetype end = dict.indexOf(">>", at);
-        return end < 0 || dict.sliced(at + 2, end - at - 2).contains("<<") ? QByteArrayView()
-                                                                            : dict.sliced(at, end + 2 - at);
-    }
+    if (dict.sliced(at).startsWith("<<"))
+        return dictionaryAt(dict, at);
     const qint64 number = referenceAt(dict, at);
     return number < 0 ? QByteArrayView() : dictionaryOf(pdf, number, offsets.value(number, -1));
 }
