@@ -215,8 +215,6 @@ qsizetype valueAt(QByteArrayView dict, QByteArrayView key)
 // give new contents.
 qint64 referenceAt(QByteArrayView bytes, qsizetype at)
 {
-    if (at < 0)
-        return -1;
     const qint64 number = numberAt(bytes, at);
     const qint64 generation = numberAt(bytes, at);
     return number >= 0 && generation == 0 && keywordAt(bytes, skipSpace(bytes, at), "R") ? number : -1;
