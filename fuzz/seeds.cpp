@@ -15,7 +15,9 @@
 #include "platform/Conv.h"
 #include "platform/FileIO.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QList>
 #include <QPageLayout>
 #include <QMarginsF>
 #include <QPageSize>
@@ -268,6 +270,82 @@ void streamSeeds()
              + QByteArray("\x01\x01\x01\x02\x03\x06\x07\x08\x09\x0a", 10));
 }
 
+// A PDF laid out as Qt's output writes one: the objects, numbered from 1,
+// each a dictionary and, where given, its stream; a cross-reference table;
+// and a trailer.
+QByteArray pdfOf(const QList<std::pair<QByteArray, QByteArray>>& objects)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i].first + "\n";
+        if (!objects[i].second.isNull())
+            pdf += "stream\n" + objects[i].second + "\nendstream\n";
+        pdf += "endobj\n";
+    }
+    const qsizetype table = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(table) + "\n%%EOF\n";
+    return pdf;
+}
+
+// A ToUnicode map as Qt writes one, of `sections` (each its begin and end
+// lines with the entries between them).
+QByteArray cmapOf(const QByteArray& sections)
+{
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+           "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+           + sections + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+QByteArray streamDictionary(const QByteArray& stream) { return "<< /Length " + QByteArray::number(stream.size()) + " >>"; }
+
+// One page as Qt writes it, in the fonts and glyphs the pdftext target's
+// layer tells: its contents compressed, their length in an object of its
+// own, a Japanese font whose map names a radical for 日 and a Latin one.
+QByteArray pageSeed(const QByteArray& japaneseMap)
+{
+    const QByteArray contents = "/GSa gs\nq\nBT\n/F1 100 Tf 1 0 0 -1 0 0 Tm\n100 -200 Td <0001> Tj\n99.9 0 Td <0002> Tj\n"
+                                "ET\nQ\nq\nBT\n/F2 100 Tf 0 0 Td <0001> Tj\nET\nQ\nq\nBT\n/F1 100 Tf 60 0 Td "
+                                "<0001> Tj\n99.9 0 Td <0003> Tj\nET\nQ\n";
+    const QByteArray compressed = qCompress(contents).sliced(4);
+    const QByteArray latin = cmapOf("1 beginbfrange\n<0001> <0001> <0053>\nendbfrange\n");
+    return pdfOf({
+        {"<< /Type /Catalog /Pages 2 0 R >>", {}},
+        {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", {}},
+        {"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources 6 0 R >>", {}},
+        {"<< /Length 5 0 R /Filter /FlateDecode >>", compressed},
+        {QByteArray::number(compressed.size()), {}},
+        {"<< /Font << /F1 7 0 R /F2 8 0 R >> >>", {}},
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+NotoSansCJKjp-Regular /Encoding /Identity-H "
+         "/ToUnicode 9 0 R >>",
+         {}},
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /ToUnicode 10 0 R >>", {}},
+        {streamDictionary(japaneseMap), japaneseMap},
+        {streamDictionary(latin), latin},
+    });
+}
+
+void pdfTextSeeds()
+{
+    seed("pdftext", "page", pageSeed(cmapOf("1 beginbfrange\n<0001> <0003> [<2F47> <8A18> <66DC> ]\nendbfrange\n")));
+    // Char entries, a range from one destination, and codes left out.
+    seed("pdftext", "entries",
+         pageSeed(cmapOf("2 beginbfchar\n<0001> <2F47>\n<0002> <8A18>\nendbfchar\n"
+                         "2 beginbfrange\n<0003> <0003> <66DC>\n<0005> <0006> <2026>\nendbfrange\n")));
+    // Qt 6.4's stale bytes after a hundred ranges, and the ranges after them.
+    seed("pdftext", "stale",
+         pageSeed(cmapOf("1 beginbfrange\n<0001> <0001> <2F47>\nendbfrange\n101 beginbfrange\n"
+                         + QByteArray("\x00\r\xd7(<12 %\x16", 9) + "endbfrange\n<00" + QByteArray("\x07\x00", 2)
+                         + "<<<0002> <0003> [<8A18> <66DC> ]\nendbfrange\n")));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -284,5 +362,6 @@ int main(int argc, char** argv)
     recoverySeeds();
     conversionSeeds();
     streamSeeds();
+    pdfTextSeeds();
     return g_failures == 0 ? 0 : 1;
 }

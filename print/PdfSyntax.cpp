@@ -13,6 +13,8 @@ qsizetype skipSpace(QByteArrayView bytes, qsizetype at)
 
 qint64 numberAt(QByteArrayView bytes, qsizetype& at)
 {
+    if (at < 0)
+        return -1;
     at = skipSpace(bytes, at);
     const qsizetype start = at;
     while (at < bytes.size() && at - start < 18 && bytes[at] >= '0' && bytes[at] <= '9')

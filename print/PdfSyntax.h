@@ -16,7 +16,7 @@ bool isSpace(char c);
 // The first byte at or after `at` that is no white space.
 qsizetype skipSpace(QByteArrayView bytes, qsizetype at);
 // The unsigned number at `at` (after any white space), moving `at` past it;
-// -1 for none.
+// -1 for none, or for a place before the first byte (a place not found).
 qint64 numberAt(QByteArrayView bytes, qsizetype& at);
 
 // Where each object that the cross-reference table at `table` lists as in

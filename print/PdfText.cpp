@@ -56,9 +56,9 @@ struct Token {
 };
 
 // The tokens of a CMap, a PostScript program, and of a PDF object's
-// dictionary and a page's contents, which share its syntax: only what a CMap's entries are made
-// of is told apart; anything else (dictionary brackets, names, strings) is a
-// Word.
+// dictionary and a page's contents, which share its syntax: only what a
+// CMap's entries are made of is told apart; anything else (dictionary
+// brackets, names, strings, operators) is a Word.
 class Tokens {
 public:
     explicit Tokens(QByteArrayView text)
@@ -159,26 +159,16 @@ QHash<qint64, qsizetype> objectOffsets(QByteArrayView pdf)
     return PdfSyntax::objectsInUse(pdf, qsizetype(table), start).value_or(QHash<qint64, qsizetype>());
 }
 
-// The dictionary of the object `number` that begins at `offset`, from its
-// "<<" to its matching ">>"; empty when the object is no dictionary.
-QByteArrayView dictionaryOf(QByteArrayView pdf, qint64 number, qsizetype offset)
+// The dictionary that begins at `at`, from its "<<" to its matching ">>",
+// read by the CMap's own tokens: a string or hex string within it is
+// skipped whole. Empty where no whole dictionary begins there.
+QByteArrayView dictionaryAt(QByteArrayView bytes, qsizetype at)
 {
-    if (offset <= 0 || offset >= pdf.size())
+    if (at < 0 || !bytes.sliced(at).startsWith("<<"))
         return {};
-    qsizetype at = offset;
-    if (numberAt(pdf, at) != number || numberAt(pdf, at) < 0)
-        return {};
-    at = skipSpace(pdf, at);
-    if (!keywordAt(pdf, at, "obj"))
-        return {};
-    at = skipSpace(pdf, at + 3);
-    if (!pdf.sliced(at).startsWith("<<"))
-        return {};
-    // To its matching end, read by the CMap's own tokens: a string or hex
-    // string within it is skipped whole.
-    const qsizetype dictStart = at;
-    Tokens tokens(pdf.sliced(dictStart));
+    Tokens tokens(bytes.sliced(at));
     int depth = 0;
+    qsizetype size = 0;
     do {
         const Token token = tokens.next();
         if (token.kind == Token::End)
@@ -187,9 +177,25 @@ QByteArrayView dictionaryOf(QByteArrayView pdf, qint64 number, qsizetype offset)
             ++depth;
         else if (tokens.isWord(token, ">>"))
             --depth;
-        at = dictStart + token.at + token.size;
+        size = token.at + token.size;
     } while (depth > 0);
-    return pdf.sliced(dictStart, at - dictStart);
+    return bytes.sliced(at, size);
+}
+
+// The dictionary of the object `number` that begins at `offset`; empty when
+// the object is no dictionary, or of a generation other than 0, which Qt
+// never writes and an update here cannot give new contents.
+QByteArrayView dictionaryOf(QByteArrayView pdf, qint64 number, qsizetype offset)
+{
+    if (offset <= 0 || offset >= pdf.size())
+        return {};
+    qsizetype at = offset;
+    if (numberAt(pdf, at) != number || numberAt(pdf, at) != 0)
+        return {};
+    at = skipSpace(pdf, at);
+    if (!keywordAt(pdf, at, "obj"))
+        return {};
+    return dictionaryAt(pdf, skipSpace(pdf, at + 3));
 }
 
 // Where the value of `key` begins in a dictionary's text; -1 where the
@@ -209,8 +215,6 @@ qsizetype valueAt(QByteArrayView dict, QByteArrayView key)
 // give new contents.
 qint64 referenceAt(QByteArrayView bytes, qsizetype at)
 {
-    if (at < 0)
-        return -1;
     const qint64 number = numberAt(bytes, at);
     const qint64 generation = numberAt(bytes, at);
     return number >= 0 && generation == 0 && keywordAt(bytes, skipSpace(bytes, at), "R") ? number : -1;
@@ -224,11 +228,8 @@ QByteArrayView dictionaryValue(QByteArrayView pdf, const QHash<qint64, qsizetype
     const qsizetype at = valueAt(dict, key);
     if (at < 0)
         return {};
-    if (dict.sliced(at).startsWith("<<")) {
-        const qsizetype end = dict.indexOf(">>", at);
-        return end < 0 || dict.sliced(at + 2, end - at - 2).contains("<<") ? QByteArrayView()
-                                                                            : dict.sliced(at, end + 2 - at);
-    }
+    if (dict.sliced(at).startsWith("<<"))
+        return dictionaryAt(dict, at);
     const qint64 number = referenceAt(dict, at);
     return number < 0 ? QByteArrayView() : dictionaryOf(pdf, number, offsets.value(number, -1));
 }
@@ -299,11 +300,8 @@ QByteArray streamData(QByteArrayView pdf, const QHash<qint64, qsizetype>& offset
 // subset.
 QByteArray fontName(QByteArrayView dict)
 {
-    const qsizetype key = dict.indexOf("/BaseFont");
-    if (key < 0)
-        return {};
-    qsizetype at = skipSpace(dict, key + 9);
-    if (at >= dict.size() || dict[at] != '/')
+    qsizetype at = valueAt(dict, "/BaseFont");
+    if (at < 0 || at >= dict.size() || dict[at] != '/')
         return {};
     const qsizetype start = ++at;
     while (at < dict.size() && !isSpace(dict[at]) && !isDelimiter(dict[at]))
@@ -324,15 +322,9 @@ QHash<qint64, QByteArray> mapsByFont(QByteArrayView pdf, const QHash<qint64, qsi
     QSet<qint64> shared;
     for (const auto& [number, offset] : offsets.asKeyValueRange()) {
         const QByteArrayView dict = dictionaryOf(pdf, number, offset);
-        const qsizetype key = dict.indexOf("/ToUnicode");
-        if (key < 0)
-            continue;
-        qsizetype at = key + 10;
-        const qint64 map = numberAt(dict, at);
-        const qint64 generation = numberAt(dict, at);
-        at = skipSpace(dict, at);
-        const QByteArray name = fontName(dict);
-        if (map < 0 || generation < 0 || !keywordAt(dict, at, "R") || name.isEmpty())
+        const qint64 map = referenceAt(dict, valueAt(dict, "/ToUnicode"));
+        const QByteArray name = map < 0 ? QByteArray() : fontName(dict);
+        if (name.isEmpty())
             continue;
         const auto found = fonts.constFind(map);
         if (found != fonts.cend() && *found != name)
@@ -376,7 +368,11 @@ QList<QPair<qint64, QString>> entryOf(QByteArrayView text, Section section)
         all.append(token);
     if (all.size() < 2 || all[0].kind != Token::Hex || all[0].size != 4 || all[1].kind != Token::Hex)
         return {};
+    // A code of the two-byte code space; a damaged one would make the codes
+    // left out before it billions.
     const qint64 low = hexNumber(tokens.text(all[0]));
+    if (low < 0)
+        return {};
     if (all.size() == 2) {
         const QString units = unitsOf(tokens.text(all[1]));
         if (section != Section::Chars || units.isNull())
@@ -519,8 +515,8 @@ QByteArray cmapOf(const Entries& entries)
 // font's glyphs in that order, .notdef first). Qt 6.4 builds the map from
 // the code points of the BMP alone, so such a glyph reads as nothing: print
 // 𠮷 in Noto Sans CJK JP, and pdftotext of Qt's page gives no character for
-// it. False, and `entries` as they
-// were, where more codes are left out than there are such characters.
+// it. False, and `entries` as they were, where more codes are left out than
+// there are such characters.
 bool fillUnreached(Entries& entries, const QList<QString>& unreached)
 {
     quint32 highest = 0;
@@ -542,16 +538,17 @@ bool fillUnreached(Entries& entries, const QList<QString>& unreached)
     return true;
 }
 
-// Appends to a whole PDF of one cross-reference table an update that gives
-// the objects new contents: the objects, a table of their own places, and a
-// trailer that names the table before. The bytes before stay as they were.
-// False, and `pdf` untouched, for a PDF whose end does not read so.
-// Each object: its dictionary's entries other than its length, and its data.
+// A stream object's new contents: its dictionary's entries other than its
+// length, and its data.
 struct NewStream {
     QByteArray entries;
     QByteArray data;
 };
 
+// Appends to a whole PDF of one cross-reference table an update that gives
+// the objects new contents: the objects, a table of their own places, and a
+// trailer that names the table before. The bytes before stay as they were.
+// False, and `pdf` untouched, for a PDF whose end does not read so.
 bool appendUpdate(QByteArray& pdf, const QMap<qint64, NewStream>& streams)
 {
     const QByteArrayView bytes(pdf);
@@ -849,23 +846,16 @@ Rewritten rewriteTextLayer(QByteArray& pdf, const TextLayer& layer)
     const QHash<qint64, qsizetype> offsets = objectOffsets(bytes);
     if (offsets.isEmpty())
         return {};
-    static const StandIns kNone;
-    static const QList<QString> kNoneUnreached;
+    // A font the layer does not tell keeps its characters.
+    static const FontStandIns kUntold;
     QMap<qint64, NewStream> written;
     Rewritten done;
     for (const auto& [map, font] : mapsByFont(bytes, offsets).asKeyValueRange()) {
-        const StandIns* standIns = &kNone;
-        const QList<QString>* unreached = &kNoneUnreached;
-        for (const FontStandIns& each : layer.fonts) {
-            if (each.baseFont == font) {
-                standIns = &each.drawnFor;
-                unreached = &each.unreached;
-            }
-        }
-        qsizetype generationAt = offsets.value(map, -1);
-        numberAt(bytes, generationAt);
+        const auto told = std::find_if(layer.fonts.cbegin(), layer.fonts.cend(),
+                                       [&name = font](const FontStandIns& each) { return each.baseFont == name; });
+        const FontStandIns& fontTold = told == layer.fonts.cend() ? kUntold : *told;
         const QByteArray cmap = streamData(bytes, offsets, map);
-        if (numberAt(bytes, generationAt) != 0 || !cmap.contains("begincmap"))
+        if (!cmap.contains("begincmap"))
             continue;
         std::optional<MapEntries> read = entriesByLine(cmap);
         if (!read)
@@ -874,7 +864,7 @@ Rewritten rewriteTextLayer(QByteArray& pdf, const TextLayer& layer)
         for (QString& text : read->entries) {
             QString drawn;
             for (const char32_t c : text.toUcs4()) {
-                const char32_t each = standIns->value(c, c);
+                const char32_t each = fontTold.drawnFor.value(c, c);
                 drawn += QString::fromUcs4(&each, 1);
             }
             if (drawn != text) {
@@ -882,7 +872,7 @@ Rewritten rewriteTextLayer(QByteArray& pdf, const TextLayer& layer)
                 changed = true;
             }
         }
-        if (!unreached->isEmpty() && fillUnreached(read->entries, *unreached))
+        if (!fontTold.unreached.isEmpty() && fillUnreached(read->entries, fontTold.unreached))
             changed = true;
         if (!changed)
             continue;

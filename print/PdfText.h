@@ -65,14 +65,15 @@ struct Rewritten {
 // table, uncompressed ToUnicode maps, Flate-compressed page contents) in an
 // update appended to it; the bytes before the update stay as they were.
 //
-// Each font's map that names a stand-in, or leaves out glyphs of `unreached`
-// characters, is read line by line and written anew, whole, under its own
-// object number: a map of a font that is not among the layer's fonts, or
-// that fonts of several names share, keeps its characters. Qt numbers a
-// font's glyphs in the order the page first draws them, so the codes without
-// a character, lowest first, and then those past the highest with one, are
-// the unreached glyphs; where the map leaves out more codes than there are
-// such characters, no code is given one.
+// Each font's map that names a stand-in, leaves out glyphs of `unreached`
+// characters, or holds stale bytes amid its entries (where a reader finds no
+// character for the glyphs after them), is read line by line and written
+// anew, whole, under its own object number: a map of a font that is not
+// among the layer's fonts, or that fonts of several names share, keeps its
+// characters. Qt numbers a font's glyphs in the order the page first draws
+// them, so the codes without a character, lowest first, and then those past
+// the highest with one, are the unreached glyphs; where the map leaves out
+// more codes than there are such characters, no code is given one.
 //
 // Each page's contents are written anew with every text drawn marked with
 // its actual text, where the page's text objects are those of the layer's

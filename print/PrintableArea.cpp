@@ -7,10 +7,18 @@
 
 namespace PrintableArea {
 
+namespace {
+
+// How far a length computed from points (in points or device pixels) may
+// miss a whole number by a rounding.
+constexpr double kSlack = 1e-9;
+
 QPageLayout::Orientation turned(QPageLayout::Orientation orientation)
 {
     return orientation == QPageLayout::Landscape ? QPageLayout::Portrait : QPageLayout::Landscape;
 }
+
+} // namespace
 
 QRectF area(const QPageLayout& printerLayout, const QMarginsF& pageMargins, QPageLayout::Orientation orientation)
 {
@@ -43,8 +51,6 @@ QRectF area(const QPageLayout& printerLayout)
 
 QSize wholePoints(const QRectF& area)
 {
-    // An area computed in points may fall short of a whole one by a rounding.
-    constexpr double kSlack = 1e-9;
     return QSize(int(std::floor(area.width() + kSlack)), int(std::floor(area.height() + kSlack)));
 }
 
@@ -52,7 +58,6 @@ QPoint originShift(const QRectF& area, const QRectF& paintRect, int dpi)
 {
     // A shift that is a whole number of pixels but for a rounding stays
     // that number, not one more.
-    constexpr double kSlack = 1e-9;
     const double pixelsPerPoint = double(dpi) / 72.0;
     const QPointF shift = (area.topLeft() - paintRect.topLeft()) * pixelsPerPoint;
     return QPoint(int(std::ceil(shift.x() - kSlack)), int(std::ceil(shift.y() - kSlack)));

@@ -18,9 +18,6 @@
 
 namespace PrintableArea {
 
-// The other way round.
-QPageLayout::Orientation turned(QPageLayout::Orientation orientation);
-
 // The part of the printer's page that it really prints, in points from the
 // page's top-left corner, the page lying as `orientation` says: the
 // printer's narrowest margins (those of `printerLayout`), and `pageMargins`

@@ -158,28 +158,33 @@ PdfText::TextLayer textLayer(const QList<DrawnText>& drawn)
     }
 
     QList<Face> faces;
-    const auto addTo = [&faces](const QRawFont& raw, char32_t c) {
-        const QByteArray name = postscriptName(raw);
+    const auto faceNamed = [&faces](const QByteArray& name) -> Face* {
+        for (Face& face : faces) {
+            if (face.name == name)
+                return &face;
+        }
+        return nullptr;
+    };
+    const auto addTo = [&faces, &faceNamed](const QRawFont& raw, const QByteArray& name, char32_t c) {
         if (name.isEmpty())
             return;
-        for (Face& face : faces) {
-            if (face.name == name) {
-                face.drawn.insert(c);
-                return;
-            }
+        Face* face = faceNamed(name);
+        if (!face) {
+            face = &faces.emplace_back();
+            face->name = name;
+            face->font = raw;
         }
-        Face face;
-        face.name = name;
-        face.font = raw;
-        face.drawn.insert(c);
-        faces.append(std::move(face));
+        face->drawn.insert(c);
     };
     for (qsizetype font = 0; font < fonts.size(); ++font) {
         const QRawFont raw = QRawFont::fromFont(fonts[font]);
+        // A face is told by its name, read from the font's naming table
+        // once a font, not once a character.
+        const QByteArray rawName = raw.isValid() ? postscriptName(raw) : QByteArray();
         QString elsewhere;
         for (const char32_t c : drawnIn[font]) {
             if (raw.isValid() && raw.supportsCharacter(c))
-                addTo(raw, c);
+                addTo(raw, rawName, c);
             else
                 elsewhere.append(QString::fromUcs4(&c, 1));
         }
@@ -192,10 +197,13 @@ PdfText::TextLayer textLayer(const QList<DrawnText>& drawn)
         layout.createLine();
         layout.endLayout();
         const QList<QGlyphRun> runs = layout.glyphRuns();
+        QList<QByteArray> runNames;
+        for (const QGlyphRun& run : runs)
+            runNames.append(postscriptName(run.rawFont()));
         for (const char32_t c : elsewhere.toUcs4()) {
-            for (const QGlyphRun& run : runs) {
-                if (run.rawFont().supportsCharacter(c)) {
-                    addTo(run.rawFont(), c);
+            for (qsizetype run = 0; run < runs.size(); ++run) {
+                if (runs[run].rawFont().supportsCharacter(c)) {
+                    addTo(runs[run].rawFont(), runNames[run], c);
                     break;
                 }
             }
@@ -209,13 +217,6 @@ PdfText::TextLayer textLayer(const QList<DrawnText>& drawn)
     // (Noto's full-width quotes beside kana in a Japanese locale) and the
     // characters beyond the BMP. Each is told its character by the glyphs of
     // that character alone, shaped among its neighbours.
-    const auto faceNamed = [&faces](const QByteArray& name) -> Face* {
-        for (Face& face : faces) {
-            if (face.name == name)
-                return &face;
-        }
-        return nullptr;
-    };
     const auto isNew = [](const Face* face, quint32 glyph) {
         return face && !face->glyphs.isEmpty() && glyph != 0 && !face->reached.contains(glyph)
                && !face->unreachedGlyphs.contains(glyph);

@@ -1,12 +1,12 @@
 #include "ui/PrintJob.h"
 
-#include "print/PdfText.h"
 #include "platform/FileIO.h"
 #include "platform/OwnNames.h"
+#include "print/PdfText.h"
+#include "print/PrintedText.h"
 #include "sheet/PrintPlan.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/PrintFiles.h"
-#include "print/PrintedText.h"
 #include "ui/QtPageControls.h"
 
 #include <QDir>
@@ -150,16 +150,16 @@ bool PrintJob::endPage(QPainter& painter)
     m_error = 0;
     const bool read =
         FileIO::readWhole(m_pageTemp->fileName(), bytes, kMaxPageBytes, &m_error) == FileIO::ReadResult::Read;
-    // Search and copy in a PDF viewer are to find the characters drawn, not
-    // the radicals and look-alikes Qt names for their glyphs. The text layer
-    // is mended in an update after Qt's bytes, so the check below holds for
-    // the page as it is written.
-    if (read)
-        PdfText::rewriteTextLayer(bytes, PrintedText::textLayer(m_pageTexts));
-    m_pageTexts.clear();
     const bool whole = ended && read && PrintFiles::pdfIsWhole(bytes);
     if (read && !whole)
         m_error = FileIO::whyWriteStopped(m_pageTemp->fileName());
+    // Search and copy in a PDF viewer are to find the characters drawn, not
+    // the radicals and look-alikes Qt names for their glyphs. Only a page
+    // that came through whole is worth the work; the mending is an update
+    // after Qt's bytes, whole as it is written.
+    if (whole)
+        PdfText::rewriteTextLayer(bytes, PrintedText::textLayer(m_pageTexts));
+    m_pageTexts.clear();
     // Gone before the page is written under its name, so that the disk has
     // room for the page once, not twice.
     m_pageTemp.reset();

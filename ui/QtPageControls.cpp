@@ -24,26 +24,32 @@ constexpr const char* kPropertiesClass = "QPrintPropertiesDialog";
 // options (PPK_CupsOptions in Qt's private qcups_p.h).
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-template <typename T>
-T* named(const QWidget& dialog, const char* name)
-{
-    return dialog.findChild<T*>(QLatin1String(name));
-}
-
 } // namespace
+
+QtPageControls QtPageControls::lookUp(const QWidget& dialog, QStringList& missing)
+{
+    QtPageControls c;
+    const auto need = [&]<typename T>(T*& field, const char* name) {
+        field = dialog.findChild<T*>(QLatin1String(name));
+        if (!field)
+            missing << QLatin1String(name);
+    };
+    need(c.m_pages, kPages);
+    need(c.m_units, kUnits);
+    need(c.m_width, kWidth);
+    need(c.m_height, kHeight);
+    need(c.m_portrait, kPortrait);
+    need(c.m_landscape, kLandscape);
+    for (int i = 0; i < 4; ++i)
+        need(c.m_margins[i], kMargins[i]);
+    return c;
+}
 
 std::optional<QtPageControls> QtPageControls::find(const QWidget& dialog)
 {
-    QtPageControls c;
-    c.m_pages = named<QComboBox>(dialog, kPages);
-    c.m_units = named<QComboBox>(dialog, kUnits);
-    c.m_width = named<QDoubleSpinBox>(dialog, kWidth);
-    c.m_height = named<QDoubleSpinBox>(dialog, kHeight);
-    c.m_portrait = named<QRadioButton>(dialog, kPortrait);
-    c.m_landscape = named<QRadioButton>(dialog, kLandscape);
-    for (int i = 0; i < 4; ++i)
-        c.m_margins[i] = named<QDoubleSpinBox>(dialog, kMargins[i]);
-    if (!missing(dialog).isEmpty())
+    QStringList lacking;
+    const QtPageControls c = lookUp(dialog, lacking);
+    if (!lacking.isEmpty())
         return std::nullopt;
     return c;
 }
@@ -51,18 +57,7 @@ std::optional<QtPageControls> QtPageControls::find(const QWidget& dialog)
 QStringList QtPageControls::missing(const QWidget& dialog)
 {
     QStringList lacking;
-    auto need = [&](bool found, const char* name) {
-        if (!found)
-            lacking << QLatin1String(name);
-    };
-    need(named<QComboBox>(dialog, kPages), kPages);
-    need(named<QComboBox>(dialog, kUnits), kUnits);
-    need(named<QDoubleSpinBox>(dialog, kWidth), kWidth);
-    need(named<QDoubleSpinBox>(dialog, kHeight), kHeight);
-    need(named<QRadioButton>(dialog, kPortrait), kPortrait);
-    need(named<QRadioButton>(dialog, kLandscape), kLandscape);
-    for (const char* margin : kMargins)
-        need(named<QDoubleSpinBox>(dialog, margin), margin);
+    lookUp(dialog, lacking);
     return lacking;
 }
 

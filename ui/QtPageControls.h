@@ -48,6 +48,9 @@ public:
 
 private:
     QtPageControls() = default;
+    // The page fields within `dialog`, each found or null; the names of
+    // those not found are added to `missing`.
+    static QtPageControls lookUp(const QWidget& dialog, QStringList& missing);
     QPageLayout::Unit unit() const;
 
     QComboBox* m_pages = nullptr;

@@ -9,13 +9,13 @@
 #include "core/Globals.h"
 #include "platform/Conv.h"
 #include "platform/FileIO.h"
+#include "print/PrintableArea.h"
 #include "sheet/PageLayout.h"
 #include "sheet/PrintPlan.h"
 #include "sheet/SheetSurface.h"
 #include "ui/AppPrintSetup.h"
 #include "ui/Canvas.h"
 #include "ui/PrintJob.h"
-#include "print/PrintableArea.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -155,11 +155,17 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
                                                        Globals::gSheetW);
     if (plan.pageCount == 0)
         return false;
-    // A page that cannot hold its sheets is told before any dialog.
-    if (!GetSheetPos(positions, PrintableArea::wholePoints(pageArea(*printer, job)))) {
+    // The sheets placed on the page as the printer now lays it; a page that
+    // cannot hold them is told.
+    const auto placeSheets = [&] {
+        if (GetSheetPos(positions, PrintableArea::wholePoints(pageArea(*printer, job))))
+            return true;
         tellSheetsDoNotFit(*printer, job, printedSheets());
         return false;
-    }
+    };
+    // Before any dialog, and again on the page its properties chose.
+    if (!placeSheets())
+        return false;
     job.prepareNextPage();
     printer->setResolution(plan.resolution);
 
@@ -188,10 +194,8 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
         job.setPage(page.chosen());
         job.keepOptions(page.propertiesConfirmed());
         AppPrintSetup::setPage(*printer, job.page());
-        if (!GetSheetPos(positions, PrintableArea::wholePoints(pageArea(*printer, job)))) {
-            tellSheetsDoNotFit(*printer, job, printedSheets());
+        if (!placeSheets())
             return false;
-        }
     }
     const QRectF area = pageArea(*printer, job);
 
@@ -208,9 +212,9 @@ bool Window1::PrintSheet2(PrintJob& job, bool noDialog, int32_t& year, int32_t& 
     // for a wide page keeps the paper's margins unturned (on a queue whose
     // paper has 18 pt sides and 36 pt ends, a wide page's paintRect starts
     // at 18 pt from the left, where the printer prints nothing within 36):
-    // the sheets are laid out
-    // from the corner of the area the printer really prints, moved there by
-    // whole device pixels that keep the first one within it.
+    // the sheets are laid out from the corner of the area the printer really
+    // prints, moved there by whole device pixels that keep the first one
+    // within it.
     painter.translate(
         PrintableArea::originShift(area, printer->pageLayout().paintRect(QPageLayout::Point), printer->resolution()));
 

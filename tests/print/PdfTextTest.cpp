@@ -187,6 +187,12 @@ TEST(PdfText, AMapIsWrittenAnewNamingTheCharacterDrawnForEachStandIn)
          {"<0001> <65E5>", "<0002> <3042>", "<0003> <30FB>", "<0004> <6708>"}},
         {"stale bytes and no stand-in", "<0001> <0001> <3042>\nendbfrange\n101 beginbfrange\n\x01\xC1\xCE\n<0002> <0002> <3044>\n",
          {"<0001> <3042>", "<0002> <3044>"}},
+        // A code must fit the two bytes of the code space: a damaged one
+        // read as a number out of it would stretch the codes left out to
+        // billions.
+        {"a range whose codes are no hex numbers", "<0001> <0001> <2F47>\n<00G2> <00G2> <3042>\n", {"<0001> <65E5>"}},
+        {"a char entry whose code is no hex number", "<0001> <0001> <2F47>\n" + chars("<00G3> <3044>\n"),
+         {"<0001> <65E5>"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,6 +334,13 @@ TEST(PdfText, APdfCutShortOrWhoseTableMissesTheMapIsLeftAsItIs)
     const QByteArray before = moved;
     EXPECT_EQ(rewrite(moved, kFonts).mapEntries, 0);
     EXPECT_EQ(moved.toStdString(), before.toStdString());
+
+    // The font names a map the table does not list.
+    QByteArray unlisted = whole;
+    unlisted.replace("/ToUnicode 4 0 R", "/ToUnicode 8 0 R");
+    const QByteArray sharedUnlisted = unlisted;
+    EXPECT_EQ(rewrite(unlisted, kFonts).mapEntries, 0);
+    EXPECT_TRUE(unlisted.isSharedWith(sharedUnlisted));
 }
 
 // Qt's map leaves out the glyphs no code point reaches: a full-width quote
