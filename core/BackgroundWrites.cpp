@@ -129,9 +129,10 @@ void BackgroundWrites::launch(Lane lane, Prepare prepare)
 
 bool BackgroundWrites::event(QEvent* event)
 {
+    // Before the event is looked at: a write's outcome was made on its lane.
+    takenOver(event);
     if (event->type() != kFinished)
         return QObject::event(event);
-    takenOver(event);
     const auto* done = static_cast<FinishedEvent*>(event);
     finished(done->lane, done->finish);
     return true;
