@@ -1,22 +1,92 @@
 #include "core/BackgroundWrites.h"
 
+#include "core/PauseHook.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QRunnable>
 #include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+#define MORVELIN_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MORVELIN_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace {
-std::function<void(BackgroundWrites::Lane)>& beforeWrite()
+
+PauseHook<BackgroundWrites::Lane>& beforeWrite()
 {
-    static std::function<void(BackgroundWrites::Lane)> pause;
+    static PauseHook<BackgroundWrites::Lane> pause;
     return pause;
 }
+
+// A write goes to its lane, and its outcome comes back, through Qt's own
+// locks, which ThreadSanitizer does not see when Qt is not built with it:
+// the hand-overs are told to it here, so that what it reports of the
+// writes is about what they touch.
+#if defined(MORVELIN_THREAD_SANITIZER)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+void handedOver(void* at) { __tsan_release(at); }
+void takenOver(void* at) { __tsan_acquire(at); }
+#else
+void handedOver(void*) {}
+void takenOver(void*) {}
+#endif
+
+const QEvent::Type kFinished = QEvent::Type(QEvent::registerEventType());
+
+// A write's outcome, on its way back to the owner's thread.
+class FinishedEvent : public QEvent {
+public:
+    FinishedEvent(BackgroundWrites::Lane from, BackgroundWrites::Finish then)
+        : QEvent(kFinished)
+        , lane(from)
+        , finish(std::move(then))
+    {
+    }
+    const BackgroundWrites::Lane lane;
+    const BackgroundWrites::Finish finish;
+};
+
+// One write on its lane's thread. Its outcome is posted to the owner: posted
+// to an object that has gone meanwhile, it is dropped with it.
+class LaneWrite : public QRunnable {
+public:
+    LaneWrite(QObject* owner, BackgroundWrites::Lane lane, BackgroundWrites::Work work, void* handOver)
+        : m_owner(owner)
+        , m_lane(lane)
+        , m_work(std::move(work))
+        , m_handOver(handOver)
+    {
+    }
+    void run() override
+    {
+        takenOver(this);
+        beforeWrite()(m_lane);
+        auto* finished = new FinishedEvent(m_lane, m_work());
+        handedOver(finished);
+        handedOver(m_handOver);
+        QCoreApplication::postEvent(m_owner, finished);
+    }
+
+private:
+    QObject* const m_owner;
+    const BackgroundWrites::Lane m_lane;
+    const BackgroundWrites::Work m_work;
+    void* const m_handOver;
+};
+
 } // namespace
 
-void BackgroundWrites::setBeforeWrite(std::function<void(Lane)> pause) { beforeWrite() = std::move(pause); }
+void BackgroundWrites::setBeforeWrite(std::function<void(Lane)> pause) { beforeWrite().set(std::move(pause)); }
 
 BackgroundWrites::BackgroundWrites(QObject* parent)
     : QObject(parent)
@@ -34,6 +104,7 @@ BackgroundWrites::~BackgroundWrites()
     for (LaneState& lane : m_lanes) {
         lane.waiting = nullptr;
         lane.thread->waitForDone();
+        takenOver(&lane);
     }
 }
 
@@ -51,15 +122,20 @@ void BackgroundWrites::launch(Lane lane, Prepare prepare)
     LaneState& state = m_lanes[lane];
     Work work = prepare();
     state.running = true;
-    // The outcome comes back as an event: posted to an object that has gone
-    // meanwhile, it is dropped with it.
-    state.thread->start([this, lane, work = std::move(work)] {
-        if (beforeWrite())
-            beforeWrite()(lane);
-        Finish finish = work();
-        QMetaObject::invokeMethod(
-            this, [this, lane, finish = std::move(finish)] { finished(lane, finish); }, Qt::QueuedConnection);
-    });
+    auto* write = new LaneWrite(this, lane, std::move(work), &state);
+    handedOver(write);
+    state.thread->start(write);
+}
+
+bool BackgroundWrites::event(QEvent* event)
+{
+    // Before the event is looked at: a write's outcome was made on its lane.
+    takenOver(event);
+    if (event->type() != kFinished)
+        return QObject::event(event);
+    const auto* done = static_cast<FinishedEvent*>(event);
+    finished(done->lane, done->finish);
+    return true;
 }
 
 void BackgroundWrites::finished(Lane lane, const Finish& finish)
@@ -103,7 +179,7 @@ bool BackgroundWrites::waitFor(Lane lane, QDeadlineTimer deadline)
     // taken as they come.
     while (busy(lane) && !deadline.hasExpired()) {
         settle(lane, deadline);
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(this, kFinished);
     }
     return !busy(lane);
 }
@@ -111,7 +187,9 @@ bool BackgroundWrites::waitFor(Lane lane, QDeadlineTimer deadline)
 bool BackgroundWrites::settle(Lane lane, QDeadlineTimer deadline)
 {
     LaneState& state = m_lanes[lane];
-    if (deadline.isForever())
-        return state.thread->waitForDone(-1);
-    return state.thread->waitForDone(int(std::max<qint64>(0, deadline.remainingTime())));
+    const bool done = state.thread->waitForDone(
+        deadline.isForever() ? -1 : int(std::max<qint64>(0, deadline.remainingTime())));
+    if (done)
+        takenOver(&state);
+    return done;
 }

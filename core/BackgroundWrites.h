@@ -54,6 +54,9 @@ public:
 signals:
     void idle(int lane);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     struct LaneState {
         std::unique_ptr<QThreadPool> thread;

@@ -1,5 +1,7 @@
 #include "core/SettingsLock.h"
 
+#include "core/PauseHook.h"
+
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "platform/OwnNames.h"
@@ -14,15 +16,15 @@
 namespace SettingsFiles {
 
 namespace {
-std::function<void()>& pauseWhileHeld()
+PauseHook<>& pauseWhileHeld()
 {
-    static std::function<void()> pause;
+    static PauseHook<> pause;
     return pause;
 }
 
-std::function<void()>& stepWhileWaiting()
+PauseHook<>& stepWhileWaiting()
 {
-    static std::function<void()> step;
+    static PauseHook<> step;
     return step;
 }
 } // namespace
@@ -55,8 +57,7 @@ FolderLock::FolderLock(const QString& folder, int waitMs)
             m_busy = true;
             return;
         }
-        if (stepWhileWaiting())
-            stepWhileWaiting()();
+        stepWhileWaiting()();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -71,14 +72,10 @@ FolderLock::~FolderLock()
     m_lock.release();
 }
 
-void FolderLock::setWhileHeld(std::function<void()> pause) { pauseWhileHeld() = std::move(pause); }
+void FolderLock::setWhileHeld(std::function<void()> pause) { pauseWhileHeld().set(std::move(pause)); }
 
-void FolderLock::setWhileWaiting(std::function<void()> step) { stepWhileWaiting() = std::move(step); }
+void FolderLock::setWhileWaiting(std::function<void()> step) { stepWhileWaiting().set(std::move(step)); }
 
-void FolderLock::whileHeld()
-{
-    if (pauseWhileHeld())
-        pauseWhileHeld()();
-}
+void FolderLock::whileHeld() { pauseWhileHeld()(); }
 
 } // namespace SettingsFiles

@@ -19,15 +19,18 @@ SaveReport writeNow(const Pending& pending, int lockWaitMs)
     return {pending.what, pending.write.path, save(pending.write, *pending.atStart, lockWaitMs)};
 }
 
-void writeInBackground(BackgroundWrites& writes, QList<Pending> asked,
+void writeInBackground(BackgroundWrites& writes, std::function<QList<Pending>()> asked,
                        std::function<void(const QList<SaveReport>&)> done)
 {
-    writes.start(BackgroundWrites::Settings, [all = std::move(asked), done = std::move(done)] {
-        // Each file from what the writes before this one left; one whose
-        // owner has gone meanwhile is no longer the run's to write.
+    writes.start(BackgroundWrites::Settings, [asked = std::move(asked), done = std::move(done)] {
+        // Each file from what the writes before this one left, and with what
+        // the run holds of it now: a file the run took up from another run
+        // while this write waited is stored as taken up, not as it was
+        // before. One whose owner has gone meanwhile is no longer the run's
+        // to write.
         QList<Pending> files;
         QList<AtStart> states;
-        for (const Pending& file : all) {
+        for (const Pending& file : asked()) {
             if (file.atStart && !file.owner)
                 continue;
             files.append(file);

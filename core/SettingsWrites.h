@@ -54,12 +54,12 @@ SaveReport writeNow(const Pending& pending, int lockWaitMs = kLockWaitMs);
 // seconds.
 inline constexpr int kEndWaitMs = 2000;
 
-// The writes made while the program runs: `files` on the settings lane of
-// `writes`, in order, each from its file's state as the write starts and
-// trying the lock once; `done` gets the reports on the owner's thread, each
-// file's state taken back first. A newer call while one runs replaces one
-// still waiting.
-void writeInBackground(BackgroundWrites& writes, QList<Pending> files,
+// The writes made while the program runs: the files `files` gives, asked
+// on the owner's thread as the write starts, on the settings lane of
+// `writes`, in order, each from its file's state then and trying the lock
+// once; `done` gets the reports on the owner's thread, each file's state
+// taken back first. A newer call while one runs replaces one still waiting.
+void writeInBackground(BackgroundWrites& writes, std::function<QList<Pending>()> files,
                        std::function<void(const QList<SaveReport>&)> done);
 // The quit's write of one file: after the writes before it, on the settings
 // lane, waiting up to kLockWaitMs for another run's lock, with the owner's

@@ -4,6 +4,7 @@
 
 #include "ui/Window1.h"
 
+#include "core/BackgroundWrites.h"
 #include "core/DatasetFile.h"
 #include "core/Globals.h"
 #include "platform/FileIO.h"
@@ -215,8 +216,14 @@ bool Window1::SaveFile(bool saveAs)
     // and their copy names the file the window is on again.
     QByteArray written;
     if (!SaveDataset(f, written)) {
-        if (elsewhere && m_recovery->holdsCopy())
-            KeepRecoveryCopy(nullptr);
+        if (elsewhere) {
+            // The failure's notice ran the event loop, and the copy's timer
+            // with it: a timed write of the copy started meanwhile is over
+            // before the keeper is touched here.
+            m_writes->settle(BackgroundWrites::Recovery);
+            if (m_recovery->holdsCopy())
+                KeepRecoveryCopy(nullptr);
+        }
         return false;
     }
     // The window goes on with the file just written, as it is on screen; the

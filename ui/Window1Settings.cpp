@@ -28,19 +28,21 @@ void Window1::SettingsChanged()
 
 void Window1::SettingsTimer_Action()
 {
-    App* app = App::instance();
-    if (!app || m_sessionEnded)
+    if (!App::instance() || m_sessionEnded)
         return;
-    // Taken now; written off the window's thread, and told when done.
-    SettingsFiles::writeInBackground(*m_writes, app->SettingsWrites([this] { return AnvsyWrite(); }),
-                                     [this](const QList<SettingsFiles::SaveReport>& reports) {
-                                         if (m_sessionEnded)
-                                             return;
-                                         for (const SettingsFiles::SaveReport& report : reports)
-                                             SettingsNotices::showWhileRunning(*m_noticeBar, report,
-                                                                               m_settingsNotices.after(report));
-                                         FollowUnwritten();
-                                     });
+    // Taken as the write starts, after any before it; written off the
+    // window's thread, and told when done.
+    const auto files = [this] {
+        App* app = App::instance();
+        return app ? app->SettingsWrites([this] { return AnvsyWrite(); }) : QList<SettingsFiles::Pending>();
+    };
+    SettingsFiles::writeInBackground(*m_writes, files, [this](const QList<SettingsFiles::SaveReport>& reports) {
+        if (m_sessionEnded)
+            return;
+        for (const SettingsFiles::SaveReport& report : reports)
+            SettingsNotices::showWhileRunning(*m_noticeBar, report, m_settingsNotices.after(report));
+        FollowUnwritten();
+    });
 }
 
 void Window1::RetryTimer_Action()

@@ -521,10 +521,14 @@ TEST(WritesWhileRunning, AFileTakenUpDuringAWriteIsNotSetAsideAtTheNextChange)
     QObject owner;
     BackgroundWrites writes;
     QList<SettingsFiles::SaveReport> reports;
-    SettingsFiles::writeInBackground(writes,
-                                     {{QStringLiteral("A"), AnniversaryFile::fileWrite(a, listA), &atA, &owner},
-                                      {QStringLiteral("B"), AnniversaryFile::fileWrite(b, listB), &atB, &owner}},
-                                     [&reports](const QList<SettingsFiles::SaveReport>& r) { reports = r; });
+    SettingsFiles::writeInBackground(
+        writes,
+        [&] {
+            return QList<SettingsFiles::Pending>{
+                {QStringLiteral("A"), AnniversaryFile::fileWrite(a, listA), &atA, &owner},
+                {QStringLiteral("B"), AnniversaryFile::fileWrite(b, listB), &atB, &owner}};
+        },
+        [&reports](const QList<SettingsFiles::SaveReport>& r) { reports = r; });
     const QByteArray theirs = AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b, another run's"))).held;
     TestFiles::plant(b, theirs);
     ASSERT_TRUE(AnniversaryFile::reload(b, listB, atB));
@@ -540,6 +544,60 @@ TEST(WritesWhileRunning, AFileTakenUpDuringAWriteIsNotSetAsideAtTheNextChange)
     EXPECT_EQ(AnniversaryFile::save(b, listB, atB).kind, Kind::Saved);
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("taken-b*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("taken-b")});
+    QFile::remove(a);
+    QFile::remove(b);
+}
+
+// Another run saves a file while this run's timed write waits behind one
+// still running, and this run, with nothing of that file unwritten, takes
+// it up. The waiting write stores what the run holds as it starts: the
+// version taken up, not the one the run held when the write was asked for,
+// which would go over the other run's unseen.
+TEST(WritesWhileRunning, AWriteWaitingBehindAnotherStoresAFileAsTakenUpMeanwhile)
+{
+    const QString folder = ProgramPaths::settingsFolder();
+    ASSERT_TRUE(Folders::createFolder(folder));
+    const QString a = Folders::child(folder, QStringLiteral("waiting-a"));
+    const QString b = Folders::child(folder, QStringLiteral("waiting-b"));
+    TestFiles::plant(a, AnniversaryFile::fileWrite(a, oneEntry(QStringLiteral("a"))).held);
+    TestFiles::plant(b, AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b"))).held);
+    AnniversaryList listA;
+    AnniversaryList listB;
+    SettingsFiles::AtStart atA;
+    SettingsFiles::AtStart atB;
+    ASSERT_EQ(AnniversaryFile::load(a, listA, &atA), AnniversaryFile::LoadResult::Loaded);
+    ASSERT_EQ(AnniversaryFile::load(b, listB, &atB), AnniversaryFile::LoadResult::Loaded);
+
+    std::atomic<bool> go{false};
+    BackgroundWrites::setBeforeWrite([&go](BackgroundWrites::Lane) {
+        for (int tries = 0; !go && tries < 10000; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    QObject owner;
+    BackgroundWrites writes;
+    const auto files = [&] {
+        return QList<SettingsFiles::Pending>{{QStringLiteral("A"), AnniversaryFile::fileWrite(a, listA), &atA, &owner},
+                                             {QStringLiteral("B"), AnniversaryFile::fileWrite(b, listB), &atB, &owner}};
+    };
+    QList<QList<SettingsFiles::SaveReport>> reports;
+    const auto told = [&reports](const QList<SettingsFiles::SaveReport>& r) { reports.append(r); };
+    listA = oneEntry(QStringLiteral("a, changed"));
+    SettingsFiles::writeInBackground(writes, files, told);
+    listA = oneEntry(QStringLiteral("a, changed again"));
+    SettingsFiles::writeInBackground(writes, files, told);
+    const QByteArray theirs = AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b, another run's"))).held;
+    TestFiles::plant(b, theirs);
+    ASSERT_TRUE(AnniversaryFile::reload(b, listB, atB));
+    go = true;
+    ASSERT_TRUE(writes.waitFor(BackgroundWrites::Settings));
+    BackgroundWrites::setBeforeWrite({});
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[1][0].outcome.kind, Kind::Saved);
+    EXPECT_EQ(reports[1][1].outcome.kind, Kind::NothingToSave);
+    EXPECT_EQ(TestFiles::bytesOf(a), AnniversaryFile::fileWrite(a, listA).held);
+    EXPECT_EQ(TestFiles::bytesOf(b), theirs);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("waiting-b*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("waiting-b")});
     QFile::remove(a);
     QFile::remove(b);
 }

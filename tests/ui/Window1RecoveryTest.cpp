@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
@@ -612,25 +613,70 @@ TEST_F(Recovery, EditsSavedToAnotherFileAreNotOfferedBackWhenTheRunEndsBeforeIts
 }
 
 // A save to another file that fails leaves the edits unsaved: their copy
-// still names the file the window is on, here none.
+// still names the file the window is on, here none. The failure's notice
+// runs the event loop, and the copy's timer with it: a timed write of the
+// copy started meanwhile, still running once the notice is answered, is
+// over before the copy is named again (else both touch the copy at once).
 TEST_F(Recovery, ASaveToAnotherFileThatFailsLeavesTheCopyOnTheWindowsFile)
 {
-    auto w = openWindow();
-    setSize(*w, 2);
-    ASSERT_TRUE(Waiting::until([] { return !copies().isEmpty(); }));
-    Notices boxes;
-    const int dialogs = ModalDialogs::answerModal<QFileDialog>([&] { EXPECT_FALSE(w->SaveFile(true)); },
-                                                               [](QFileDialog* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(TestEnv::home() + QStringLiteral("/no such folder/trip"));
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    ASSERT_EQ(dialogs, 1);
-    EXPECT_EQ(boxes.said.size(), 1) << boxes.said.join(u'\n').toStdString();
-    EXPECT_TRUE(w->pWork().hasEdits());
-    const RecoveryCopy::Content kept = theCopy();
-    EXPECT_EQ(kept.path, QString());
-    EXPECT_EQ(kept.dataset, DatasetFile::encode(*w->pDataset));
+    const struct {
+        const char* what;
+        bool timedWriteDuringTheNotice;
+    } cases[] = {
+        {"nothing else running", false},
+        {"the copy's timed write running through the notice", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearRecovery();
+        auto w = openWindow();
+        setSize(*w, 2);
+        ASSERT_TRUE(Waiting::until([] { return !copies().isEmpty(); }));
+        std::atomic<bool> answered{false};
+        if (c.timedWriteDuringTheNotice) {
+            setSize(*w, 3);
+            // Held until the notice is answered: the save's failure goes on
+            // while it runs.
+            BackgroundWrites::setBeforeWrite([&answered](BackgroundWrites::Lane lane) {
+                for (int tries = 0; lane == BackgroundWrites::Recovery && !answered && tries < 200; ++tries)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            });
+        }
+        auto* copyTimer = w->findChild<QTimer*>(QStringLiteral("RecoveryTimer"));
+        QStringList said;
+        QPointer<QMessageBox> notice;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!notice)
+                notice = ModalDialogs::takeShowing<QMessageBox>();
+            if (!notice || answered)
+                return;
+            if (c.timedWriteDuringTheNotice && !w->WritesPending()) {
+                copyTimer->start(0);
+                return;
+            }
+            said << notice->text();
+            answered = true;
+            QTimer::singleShot(0, notice, [box = notice] { box->accept(); });
+        });
+        poll.start();
+        const int dialogs = ModalDialogs::answerModal<QFileDialog>([&] { EXPECT_FALSE(w->SaveFile(true)); },
+                                                                   [](QFileDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(TestEnv::home() + QStringLiteral("/no such folder/trip"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        poll.stop();
+        EXPECT_TRUE(Waiting::until([&] { return !w->WritesPending(); }));
+        BackgroundWrites::setBeforeWrite({});
+        ASSERT_EQ(dialogs, 1);
+        EXPECT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+        EXPECT_TRUE(w->pWork().hasEdits());
+        const RecoveryCopy::Content kept = theCopy();
+        EXPECT_EQ(kept.path, QString());
+        EXPECT_EQ(kept.dataset, DatasetFile::encode(*w->pDataset));
+    }
 }
 
 TEST_F(Recovery, ACopyThatCannotBeReadIsToldAndKeptAside)
