@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -490,6 +491,67 @@ AnniversaryList oneEntry(const QString& text)
     return {Anniversary{QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("7"), text}};
 }
 
+// Two anniversary lists of one run, `a` and `b`, read at its start, with
+// the run's timed writes of them held before they write until `go`; `b` is
+// then saved by another run and taken up.
+class TwoFilesTakenUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folders::createFolder(folder));
+        for (const auto& [path, list, atStart, text] :
+             {std::tuple{&a, &listA, &atA, "a"}, std::tuple{&b, &listB, &atB, "b"}}) {
+            TestFiles::plant(*path, AnniversaryFile::fileWrite(*path, oneEntry(QString::fromLatin1(text))).held);
+            ASSERT_EQ(AnniversaryFile::load(*path, *list, atStart), AnniversaryFile::LoadResult::Loaded);
+        }
+        BackgroundWrites::setBeforeWrite([this](BackgroundWrites::Lane) {
+            for (int tries = 0; !go && tries < 10000; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+
+    void TearDown() override
+    {
+        BackgroundWrites::setBeforeWrite({});
+        QFile::remove(a);
+        QFile::remove(b);
+    }
+
+    // What the run holds for both files, as a write takes it.
+    QList<SettingsFiles::Pending> files()
+    {
+        return {{QStringLiteral("A"), AnniversaryFile::fileWrite(a, listA), &atA, &owner},
+                {QStringLiteral("B"), AnniversaryFile::fileWrite(b, listB), &atB, &owner}};
+    }
+
+    // Another run saves `b`, and this run, with nothing of it unwritten,
+    // takes it up; the bytes it saved.
+    QByteArray anotherRunSavesB()
+    {
+        const QByteArray theirs = AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b, another run's"))).held;
+        TestFiles::plant(b, theirs);
+        EXPECT_TRUE(AnniversaryFile::reload(b, listB, atB));
+        return theirs;
+    }
+
+    // The files named `b` or after it: `b` alone when nothing was set aside.
+    QStringList filesOfB() const
+    {
+        return QDir(folder).entryList({QFileInfo(b).fileName() + u'*'}, QDir::Files | QDir::Hidden);
+    }
+
+    const QString folder = ProgramPaths::settingsFolder();
+    const QString a = Folders::child(folder, QStringLiteral("taken-a"));
+    const QString b = Folders::child(folder, QStringLiteral("taken-b"));
+    AnniversaryList listA;
+    AnniversaryList listB;
+    SettingsFiles::AtStart atA;
+    SettingsFiles::AtStart atB;
+    QObject owner;
+    std::atomic<bool> go{false};
+    BackgroundWrites writes;
+};
+
 } // namespace
 
 // Another run saves a file while this run's timed write of the settings
@@ -497,44 +559,16 @@ AnniversaryList oneEntry(const QString& text)
 // write had nothing to store there: it must not put back the state it
 // started from, or the next change would set aside as another run's the
 // very version the run took up.
-TEST(WritesWhileRunning, AFileTakenUpDuringAWriteIsNotSetAsideAtTheNextChange)
+TEST_F(TwoFilesTakenUp, DuringAWriteAreNotSetAsideAtTheNextChange)
 {
-    const QString folder = ProgramPaths::settingsFolder();
-    ASSERT_TRUE(Folders::createFolder(folder));
-    const QString a = Folders::child(folder, QStringLiteral("taken-a"));
-    const QString b = Folders::child(folder, QStringLiteral("taken-b"));
-    TestFiles::plant(a, AnniversaryFile::fileWrite(a, oneEntry(QStringLiteral("a"))).held);
-    TestFiles::plant(b, AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b"))).held);
-    AnniversaryList listA;
-    AnniversaryList listB;
-    SettingsFiles::AtStart atA;
-    SettingsFiles::AtStart atB;
-    ASSERT_EQ(AnniversaryFile::load(a, listA, &atA), AnniversaryFile::LoadResult::Loaded);
-    ASSERT_EQ(AnniversaryFile::load(b, listB, &atB), AnniversaryFile::LoadResult::Loaded);
     listA = oneEntry(QStringLiteral("a, changed"));
-
-    std::atomic<bool> go{false};
-    BackgroundWrites::setBeforeWrite([&go](BackgroundWrites::Lane) {
-        for (int tries = 0; !go && tries < 10000; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    QObject owner;
-    BackgroundWrites writes;
     QList<SettingsFiles::SaveReport> reports;
     SettingsFiles::writeInBackground(
-        writes,
-        [&] {
-            return QList<SettingsFiles::Pending>{
-                {QStringLiteral("A"), AnniversaryFile::fileWrite(a, listA), &atA, &owner},
-                {QStringLiteral("B"), AnniversaryFile::fileWrite(b, listB), &atB, &owner}};
-        },
+        writes, [this] { return files(); },
         [&reports](const QList<SettingsFiles::SaveReport>& r) { reports = r; });
-    const QByteArray theirs = AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b, another run's"))).held;
-    TestFiles::plant(b, theirs);
-    ASSERT_TRUE(AnniversaryFile::reload(b, listB, atB));
+    const QByteArray theirs = anotherRunSavesB();
     go = true;
     ASSERT_TRUE(writes.waitFor(BackgroundWrites::Settings));
-    BackgroundWrites::setBeforeWrite({});
     ASSERT_EQ(reports.size(), 2);
     EXPECT_EQ(reports[0].outcome.kind, Kind::Saved);
     EXPECT_EQ(reports[1].outcome.kind, Kind::NothingToSave);
@@ -542,10 +576,7 @@ TEST(WritesWhileRunning, AFileTakenUpDuringAWriteIsNotSetAsideAtTheNextChange)
 
     listB.append(oneEntry(QStringLiteral("b, this run's"))[0]);
     EXPECT_EQ(AnniversaryFile::save(b, listB, atB).kind, Kind::Saved);
-    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("taken-b*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("taken-b")});
-    QFile::remove(a);
-    QFile::remove(b);
+    EXPECT_EQ(filesOfB(), QStringList{QFileInfo(b).fileName()});
 }
 
 // Another run saves a file while this run's timed write waits behind one
@@ -553,51 +584,21 @@ TEST(WritesWhileRunning, AFileTakenUpDuringAWriteIsNotSetAsideAtTheNextChange)
 // it up. The waiting write stores what the run holds as it starts: the
 // version taken up, not the one the run held when the write was asked for,
 // which would go over the other run's unseen.
-TEST(WritesWhileRunning, AWriteWaitingBehindAnotherStoresAFileAsTakenUpMeanwhile)
+TEST_F(TwoFilesTakenUp, WhileAWriteWaitsBehindAnotherAreStoredAsTakenUp)
 {
-    const QString folder = ProgramPaths::settingsFolder();
-    ASSERT_TRUE(Folders::createFolder(folder));
-    const QString a = Folders::child(folder, QStringLiteral("waiting-a"));
-    const QString b = Folders::child(folder, QStringLiteral("waiting-b"));
-    TestFiles::plant(a, AnniversaryFile::fileWrite(a, oneEntry(QStringLiteral("a"))).held);
-    TestFiles::plant(b, AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b"))).held);
-    AnniversaryList listA;
-    AnniversaryList listB;
-    SettingsFiles::AtStart atA;
-    SettingsFiles::AtStart atB;
-    ASSERT_EQ(AnniversaryFile::load(a, listA, &atA), AnniversaryFile::LoadResult::Loaded);
-    ASSERT_EQ(AnniversaryFile::load(b, listB, &atB), AnniversaryFile::LoadResult::Loaded);
-
-    std::atomic<bool> go{false};
-    BackgroundWrites::setBeforeWrite([&go](BackgroundWrites::Lane) {
-        for (int tries = 0; !go && tries < 10000; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    QObject owner;
-    BackgroundWrites writes;
-    const auto files = [&] {
-        return QList<SettingsFiles::Pending>{{QStringLiteral("A"), AnniversaryFile::fileWrite(a, listA), &atA, &owner},
-                                             {QStringLiteral("B"), AnniversaryFile::fileWrite(b, listB), &atB, &owner}};
-    };
     QList<QList<SettingsFiles::SaveReport>> reports;
     const auto told = [&reports](const QList<SettingsFiles::SaveReport>& r) { reports.append(r); };
     listA = oneEntry(QStringLiteral("a, changed"));
-    SettingsFiles::writeInBackground(writes, files, told);
+    SettingsFiles::writeInBackground(writes, [this] { return files(); }, told);
     listA = oneEntry(QStringLiteral("a, changed again"));
-    SettingsFiles::writeInBackground(writes, files, told);
-    const QByteArray theirs = AnniversaryFile::fileWrite(b, oneEntry(QStringLiteral("b, another run's"))).held;
-    TestFiles::plant(b, theirs);
-    ASSERT_TRUE(AnniversaryFile::reload(b, listB, atB));
+    SettingsFiles::writeInBackground(writes, [this] { return files(); }, told);
+    const QByteArray theirs = anotherRunSavesB();
     go = true;
     ASSERT_TRUE(writes.waitFor(BackgroundWrites::Settings));
-    BackgroundWrites::setBeforeWrite({});
     ASSERT_EQ(reports.size(), 2);
     EXPECT_EQ(reports[1][0].outcome.kind, Kind::Saved);
     EXPECT_EQ(reports[1][1].outcome.kind, Kind::NothingToSave);
     EXPECT_EQ(TestFiles::bytesOf(a), AnniversaryFile::fileWrite(a, listA).held);
     EXPECT_EQ(TestFiles::bytesOf(b), theirs);
-    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("waiting-b*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("waiting-b")});
-    QFile::remove(a);
-    QFile::remove(b);
+    EXPECT_EQ(filesOfB(), QStringList{QFileInfo(b).fileName()});
 }
