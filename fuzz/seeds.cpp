@@ -14,6 +14,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/Conv.h"
 #include "platform/FileIO.h"
+#include "support/HandMadePdf.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -270,29 +271,6 @@ void streamSeeds()
              + QByteArray("\x01\x01\x01\x02\x03\x06\x07\x08\x09\x0a", 10));
 }
 
-// A PDF laid out as Qt's output writes one: the objects, numbered from 1,
-// each a dictionary and, where given, its stream; a cross-reference table;
-// and a trailer.
-QByteArray pdfOf(const QList<std::pair<QByteArray, QByteArray>>& objects)
-{
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i].first + "\n";
-        if (!objects[i].second.isNull())
-            pdf += "stream\n" + objects[i].second + "\nendstream\n";
-        pdf += "endobj\n";
-    }
-    const qsizetype table = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(table) + "\n%%EOF\n";
-    return pdf;
-}
-
 // A ToUnicode map as Qt writes one, of `sections` (each its begin and end
 // lines with the entries between them).
 QByteArray cmapOf(const QByteArray& sections)
@@ -304,8 +282,6 @@ QByteArray cmapOf(const QByteArray& sections)
            + sections + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-QByteArray streamDictionary(const QByteArray& stream) { return "<< /Length " + QByteArray::number(stream.size()) + " >>"; }
-
 // One page as Qt writes it, in the fonts and glyphs the pdftext target's
 // layer tells: its contents compressed, their length in an object of its
 // own, a Japanese font whose map names a radical for 日 and a Latin one.
@@ -316,7 +292,8 @@ QByteArray pageSeed(const QByteArray& japaneseMap)
                                 "<0001> Tj\n99.9 0 Td <0003> Tj\nET\nQ\n";
     const QByteArray compressed = qCompress(contents).sliced(4);
     const QByteArray latin = cmapOf("1 beginbfrange\n<0001> <0001> <0053>\nendbfrange\n");
-    return pdfOf({
+    using HandMadePdf::streamDictionary;
+    return HandMadePdf::pdfOf({
         {"<< /Type /Catalog /Pages 2 0 R >>", {}},
         {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", {}},
         {"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources 6 0 R >>", {}},

@@ -2,6 +2,8 @@
 
 #include "print/PdfSyntax.h"
 
+#include "support/HandMadePdf.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,37 +37,9 @@ QByteArray cmapWith(const QByteArray& entries)
            + entries + "endbfrange\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-// A PDF with a cross-reference table, of the objects `bodies` (numbered from
-// 1), each a dictionary and, when given, its stream.
-struct Object {
-    QByteArray dictionary;
-    QByteArray stream;
-};
-
-QByteArray pdfOf(const QList<Object>& objects)
-{
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i].dictionary + "\n";
-        if (!objects[i].stream.isNull())
-            pdf += "stream\n" + objects[i].stream + "\nendstream\n";
-        pdf += "endobj\n";
-    }
-    const qsizetype table = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(table) + "\n%%EOF\n";
-    return pdf;
-}
-
-QByteArray streamDictionary(const QByteArray& stream, const QByteArray& more = {})
-{
-    return "<< /Length " + QByteArray::number(stream.size()) + more + " >>";
-}
+using HandMadePdf::Object;
+using HandMadePdf::pdfOf;
+using HandMadePdf::streamDictionary;
 
 // A PDF of one font whose ToUnicode map has `entries`, beside two streams
 // that read as such maps but are none: a content stream, and a stream that
