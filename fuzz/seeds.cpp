@@ -290,23 +290,8 @@ QByteArray pageSeed(const QByteArray& japaneseMap)
     const QByteArray contents = "/GSa gs\nq\nBT\n/F1 100 Tf 1 0 0 -1 0 0 Tm\n100 -200 Td <0001> Tj\n99.9 0 Td <0002> Tj\n"
                                 "ET\nQ\nq\nBT\n/F2 100 Tf 0 0 Td <0001> Tj\nET\nQ\nq\nBT\n/F1 100 Tf 60 0 Td "
                                 "<0001> Tj\n99.9 0 Td <0003> Tj\nET\nQ\n";
-    const QByteArray compressed = qCompress(contents).sliced(4);
-    const QByteArray latin = cmapOf("1 beginbfrange\n<0001> <0001> <0053>\nendbfrange\n");
-    using HandMadePdf::streamDictionary;
-    return HandMadePdf::pdfOf({
-        {"<< /Type /Catalog /Pages 2 0 R >>", {}},
-        {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", {}},
-        {"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources 6 0 R >>", {}},
-        {"<< /Length 5 0 R /Filter /FlateDecode >>", compressed},
-        {QByteArray::number(compressed.size()), {}},
-        {"<< /Font << /F1 7 0 R /F2 8 0 R >> >>", {}},
-        {"<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+NotoSansCJKjp-Regular /Encoding /Identity-H "
-         "/ToUnicode 9 0 R >>",
-         {}},
-        {"<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /ToUnicode 10 0 R >>", {}},
-        {streamDictionary(japaneseMap), japaneseMap},
-        {streamDictionary(latin), latin},
-    });
+    return HandMadePdf::qtPage(contents, japaneseMap,
+                               cmapOf("1 beginbfrange\n<0001> <0001> <0053>\nendbfrange\n"));
 }
 
 void pdfTextSeeds()

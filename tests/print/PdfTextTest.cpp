@@ -359,21 +359,8 @@ TEST(PdfText, TheCodesQtLeavesOutTakeTheCharactersDrawnWithGlyphsNoCodePointReac
 // page falls back from) and their maps, which name ⽇ for the glyph of 日.
 QByteArray pagePdf(const QByteArray& contents)
 {
-    const QByteArray compressed = qCompress(contents).sliced(4);
-    const QByteArray japanese = cmapWith("<0001> <0003> [<2F47> <8A18> <66DC> ]\n");
-    const QByteArray latin = cmapWith("<0001> <0001> <0053>\n");
-    return pdfOf({
-        {"<< /Type /Catalog /Pages 2 0 R >>", {}},
-        {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", {}},
-        {"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources 6 0 R >>", {}},
-        {"<< /Length 5 0 R /Filter /FlateDecode >>", compressed},
-        {QByteArray::number(compressed.size()), {}},
-        {"<< /Font << /F1 7 0 R /F2 8 0 R >> >>", {}},
-        {"<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+NotoSansCJKjp-Regular /ToUnicode 9 0 R >>", {}},
-        {"<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /ToUnicode 10 0 R >>", {}},
-        {streamDictionary(japanese), japanese},
-        {streamDictionary(latin), latin},
-    });
+    return HandMadePdf::qtPage(contents, cmapWith("<0001> <0003> [<2F47> <8A18> <66DC> ]\n"),
+                               cmapWith("<0001> <0001> <0053>\n"));
 }
 
 // Three text objects: ⽇記, then S in the Latin font and 日曜 in the Japanese

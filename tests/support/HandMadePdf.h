@@ -42,4 +42,26 @@ inline QByteArray streamDictionary(const QByteArray& stream, const QByteArray& m
     return "<< /Length " + QByteArray::number(stream.size()) + more + " >>";
 }
 
+// One page as Qt writes it: its `contents` compressed, their length in an
+// object of its own, and two fonts, F1 a Japanese one with `japaneseMap` and
+// F2 a Latin one with `latinMap` (objects 7 and 8, their maps 9 and 10).
+inline QByteArray qtPage(const QByteArray& contents, const QByteArray& japaneseMap, const QByteArray& latinMap)
+{
+    const QByteArray compressed = qCompress(contents).sliced(4);
+    return pdfOf({
+        {"<< /Type /Catalog /Pages 2 0 R >>", {}},
+        {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", {}},
+        {"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources 6 0 R >>", {}},
+        {"<< /Length 5 0 R /Filter /FlateDecode >>", compressed},
+        {QByteArray::number(compressed.size()), {}},
+        {"<< /Font << /F1 7 0 R /F2 8 0 R >> >>", {}},
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+NotoSansCJKjp-Regular /Encoding /Identity-H "
+         "/ToUnicode 9 0 R >>",
+         {}},
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /ToUnicode 10 0 R >>", {}},
+        {streamDictionary(japaneseMap), japaneseMap},
+        {streamDictionary(latinMap), latinMap},
+    });
+}
+
 } // namespace HandMadePdf
